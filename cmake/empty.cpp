@@ -1,0 +1,1 @@
+// Keeps a subsystem library valid while one of its source folders is empty.

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs everything the builds, tools and tests need on Debian 12.
+# Safe to run again: apt skips what is already there.
+set -euo pipefail
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+
+packages=(
+  # native build, unit tests, fuzzing
+  cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev python3
+  # form.exe cross build
+  g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
+  # the real program under Wine, in a virtual display, with captured sound
+  wine wine32:i386 xvfb xauth x11-utils imagemagick libasound2-plugins:i386 alsa-utils
+  # benchmarks: peers to compare with, never linked
+  openmpt123 xmp time
+)
+
+$sudo dpkg --add-architecture i386
+$sudo apt-get update -q
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${packages[@]}"

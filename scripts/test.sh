@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds both builds and runs every test: native unit tests, the tests of the
+# real form.exe under Wine in a virtual display, and the fuzz run.
+# Exits non-zero on the first failing phase.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+echo "== native build and unit tests"
+cmake --preset native >/dev/null
+cmake --build --preset native -j "$jobs"
+ctest --preset native -j "$jobs"
+
+echo "== win32 build and tests under Wine"
+cmake --preset win32 >/dev/null
+cmake --build --preset win32 -j "$jobs"
+source scripts/wine-env.sh
+ctest --preset win32 -j 4
+
+if [ -d tests/fuzz ]; then
+  echo "== fuzzing"
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz -j "$jobs" --target fuzz_targets
+  bash tests/fuzz/run.sh build/fuzz "${FORM_FUZZ_SECONDS:-60}"
+fi
+echo "== all tests passed"
