@@ -1,0 +1,12 @@
+#pragma once
+// Produces one 1024-frame block of the output ring: runs the sequencer tick
+// by tick, mixes the stretches between tick boundaries and converts the mix
+// to 16-bit samples scaled by the volume divisor.
+
+struct PlayerState;
+
+// Fills OutputRing block WriteBlock and moves WriteBlock on. Returns false
+// when a song played without looping has reached its end: the block is then
+// left unfinished and unconverted, and the caller must tear the player down
+// (the device and thread belong to it).
+bool FillBlock(PlayerState& player);
