@@ -1,0 +1,5 @@
+#include "player/player_state.h"
+
+const int16_t kEmptySampleFrames[kGuardFrames] = {};
+
+PlayerState ThePlayer;
