@@ -5,14 +5,14 @@
 #include <cstdint>
 
 struct MusicChannel;
+struct PlayerState;
 struct XmPattern;
 struct XmSample;
-struct XmSong;
 
-// Plays row `Row` of the pattern that `Orders` names at `OrderPos` on every
-// channel and returns that pattern, whose `RowCount` decides the next row.
-// A row at or past the pattern's end plays as a row of empty cells.
-XmPattern* ProcessRow(XmSong& song);
+// Plays row Row of the pattern that Orders names at OrderPos on every channel
+// of player.Song and returns that pattern, whose RowCount decides the next
+// row. A row at or past the pattern's end plays as a row of empty cells.
+XmPattern* ProcessRow(PlayerState& player);
 
 // Amiga period of a real note (counted from 0) under the sample's FineTune.
 int32_t AmigaPeriod(int32_t realNote, const XmSample& sample);

@@ -3,10 +3,11 @@
 // effects, and the oscillator and slide steps they share with tick 0.
 
 struct MusicChannel;
-struct XmSong;
+struct PlayerState;
 
-// Runs the later-tick work of the current row on every channel.
-void ProcessTick(XmSong& song);
+// Runs the later-tick work of the current row on every channel of
+// player.Song.
+void ProcessTick(PlayerState& player);
 
 // One step of the channel's vibrato: sets this tick's PeriodOffset.
 void VibratoStep(MusicChannel& channel);
