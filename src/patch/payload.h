@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "patch/file_routines.h"
@@ -12,6 +14,11 @@
 // The offset value that ends the payload ("EOF").
 inline constexpr std::uint32_t kEndMarker = 0x454F46;
 inline constexpr std::size_t kSignatureSize = 9;
+
+// The 9 bytes at a scan position as one text: each byte's value in decimal
+// without leading zeros, in file order. Only PayloadSignature gives
+// "00008065846772", so comparing texts compares the bytes.
+std::string ScanText(const std::uint8_t* window);
 
 struct FindPayloadResult {
   // The 5 bytes behind the signature's zeros read as "PATCH"; the file then
@@ -26,33 +33,31 @@ struct FindPayloadResult {
 // blocks. No signature in the file raises FileError "End of file".
 FindPayloadResult FindPayload(FileRoutines& files, FileHandle file);
 
-// One IpsRecord as the walk reads it. A plain record's data follows it in
-// the stream; a run record carries its length and value.
-struct IpsRecord {
-  std::uint32_t offset;
-  std::uint16_t size;       // 0 for a run record
-  std::uint16_t runLength;  // run records only
-  std::uint8_t runValue;    // run records only
-  bool IsRun() const { return size == 0; }
+struct RunRecordData {
+  std::uint16_t length;
+  std::uint8_t value;
 };
 
 // Reads the record stream of an open file from its current position, in
-// large blocks. A payload that ends early raises FileError "End of file".
+// large blocks, field by field as the walk asks for them. A payload that
+// ends early raises FileError "End of file".
 class PayloadReader {
  public:
   PayloadReader(FileRoutines& files, FileHandle file);
 
-  // The next record's offset; kEndMarker ends the payload.
+  // The next record's 3-byte offset; kEndMarker ends the payload.
   std::uint32_t ReadOffset();
-  // The rest of the record whose offset was just read (size, and for a run
-  // record its length and value); a plain record's data comes next.
-  IpsRecord ReadRecord(std::uint32_t offset);
-  // The next count bytes of data.
-  void ReadData(std::uint8_t* destination, std::size_t count);
+  // The record's 2-byte size; 0 marks a run record.
+  std::uint16_t ReadSize();
+  // A run record's length and value, read after its size.
+  RunRecordData ReadRun();
+  // Up to most data bytes (at least one), valid until the next call.
+  std::span<const std::uint8_t> ReadDataChunk(std::size_t most);
   void SkipData(std::size_t count);
 
  private:
-  void ReadExact(std::uint8_t* destination, std::size_t count);
+  std::uint32_t ReadBigEndian(std::size_t width);
+  void Refill();
 
   FileRoutines& files_;
   FileHandle file_;

@@ -1,0 +1,171 @@
+#include "patch/patch_buttons.h"
+
+#include "patch/colour.h"
+#include "patch/file_routines.h"
+#include "patch/hex_text.h"
+#include "patch/patch_window.h"
+#include "patch/payload.h"
+#include "patch/target_overlay.h"
+
+namespace {
+
+const char kExecute[] = "Execute";
+
+// The name without its folder: fix.exe for C:\Tools\fix.exe.
+std::string FileNameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of("\\/:");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Fills the row of a record whose offset and size have been read, and
+// opens the next row.
+void ListRecord(PatchWindow& window, int& row, std::uint32_t offset, std::uint16_t size) {
+  // A run record at offset 0 asks for -1 here; the grid is never shown.
+  window.SetRecordGridCell(2, row, HexText(std::int64_t{offset} + size - 1));
+  window.SetRecordGridCell(3, row, kExecute);
+  window.SetRecordGridRowCount(window.RecordGridRowCount() + 1);
+  ++row;
+}
+
+void BeginRecordRow(PatchWindow& window, int row, std::uint32_t offset) {
+  window.SetRecordGridCell(0, row, std::to_string(row + 1));
+  window.SetRecordGridCell(1, row, HexText(offset));
+}
+
+}  // namespace
+
+std::string SelfCopyName(const std::string& programPath) { return programPath + "_backup"; }
+
+void SelectFileButtonClick(PatchWindow& window, FileRoutines& files, PatchState& state) {
+  state.FileSelected = 0;
+  window.SetFileDialogFilter("Any file (*.*)|*.*");
+  window.SetFileDialogTitle(" Please open the file...");
+  if (window.RunFileDialog()) state.FileSelected = 1;
+  if (state.FileSelected == 0) {
+    window.ShowNote("Please open the file!");
+    return;
+  }
+
+  int row = 0;
+  window.SetRecordGridRowCount(1);
+
+  const std::string programPath = files.ProgramPath();
+  const std::string selfCopyName = SelfCopyName(programPath);
+  if (!files.CopyWholeFile(programPath, selfCopyName)) {
+    window.ShowNote("Backup copy of the file " + FileNameOf(programPath) + "_backup as not been created!");
+  }
+
+  const FileHandle selfCopy = files.Open(selfCopyName);
+  if (!FindPayload(files, selfCopy).headerValid) {
+    // Closed here so that the close handler can still delete SelfCopy.
+    files.Close(selfCopy);
+    window.ShowNote("Wrong IPS file!");
+    state.FileSelected = 0;
+    return;
+  }
+
+  const FileHandle target = files.Open(window.FileDialogTargetName());
+
+  // The study before "Patch!": every record is read in full, so a payload
+  // cut short fails here, before anything is written.
+  PayloadReader payload(files, selfCopy);
+  for (;;) {
+    const std::uint32_t offset = payload.ReadOffset();
+    BeginRecordRow(window, row, offset);
+    if (offset == kEndMarker) break;
+    const std::uint16_t size = payload.ReadSize();
+    ListRecord(window, row, offset, size);
+    files.Seek(target, offset);
+    if (size > 0) {
+      payload.SkipData(size);
+    } else {
+      payload.ReadRun();
+    }
+  }
+
+  files.Close(selfCopy);
+  files.Close(target);
+  // Drops the row begun for the end marker (the grid keeps at least one).
+  window.SetRecordGridRowCount(window.RecordGridRowCount() - 1);
+
+  window.EnablePatchButton();
+  window.SetLabel1Text("     Status: file selected!");
+  window.SetLabel1FontColour(kStatusBlue);
+}
+
+void PatchButtonClick(PatchWindow& window, FileRoutines& files, PatchState& state) {
+  if (state.FileSelected == 0) {
+    window.ShowNote("Please open the file...");
+    return;
+  }
+
+  const std::string targetName = window.FileDialogTargetName();
+  if (window.BackupCheckBoxTicked()) {
+    const std::string backupName = targetName + "_backup";
+    if (files.CopyWholeFile(targetName, backupName)) {
+      window.ShowNote("Backup copy of the file: " + FileNameOf(targetName) + "_backup");
+    } else {
+      window.ShowNote("Backup copy of the file " + FileNameOf(targetName) + "_backup has not been created!");
+    }
+  }
+
+  int row = 0;
+  window.SetRecordGridRowCount(1);
+
+  const std::string programPath = files.ProgramPath();
+  const std::string selfCopyName = SelfCopyName(programPath);
+  const FileHandle selfCopy = files.Open(selfCopyName);
+  const FindPayloadResult found = FindPayload(files, selfCopy);
+  if (!found.headerValid) {
+    files.Close(selfCopy);
+    window.ShowNote(std::to_string(found.scanPosition));
+    window.ShowNote("Wrong IPS file!");
+    state.FileSelected = 0;
+    return;
+  }
+
+  const FileHandle target = files.Open(targetName);
+
+  PayloadReader payload(files, selfCopy);
+  TargetOverlay changes(files, target);
+  for (;;) {
+    const std::uint32_t offset = payload.ReadOffset();
+    BeginRecordRow(window, row, offset);
+    if (offset == kEndMarker) {
+      window.SetRecordGridRowCount(window.RecordGridRowCount() - 1);
+      break;
+    }
+    const std::uint16_t size = payload.ReadSize();
+    ListRecord(window, row, offset, size);
+    changes.Seek(offset);
+    // The action cell decides whether a record's bytes reach the target.
+    // Nothing can change it while the handler runs, so one look per record
+    // answers for every byte of it.
+    if (size > 0) {
+      const bool execute = window.RecordGridCell(3, row - 1) == kExecute;
+      for (std::size_t left = size; left > 0;) {
+        const auto chunk = payload.ReadDataChunk(left);
+        if (execute) changes.Write(chunk);
+        left -= chunk.size();
+      }
+    } else {
+      const RunRecordData run = payload.ReadRun();
+      if (run.length > 0 && window.RecordGridCell(3, row - 1) == kExecute) {
+        changes.Fill(run.value, run.length);
+      }
+    }
+  }
+  changes.Flush();
+
+  files.Close(selfCopy);
+  files.Close(target);
+
+  if (!files.RemoveFile(selfCopyName)) {
+    window.ShowNote("Backup copy of the file " + FileNameOf(programPath) + "_backup has not been deleted!");
+  }
+
+  window.DisablePatchButton();
+  window.SetLabel1Text("     Status: done!");
+  window.SetLabel1FontColour(kStatusGreen);
+  window.ShowNote("Operation completed!");
+}

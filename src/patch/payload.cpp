@@ -1,0 +1,115 @@
+#include "patch/payload.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kScanBlock = 64 * 1024;
+constexpr std::size_t kReadBlock = 1024 * 1024;
+constexpr std::size_t kZeroCount = 4;
+constexpr std::size_t kHeaderSize = 5;
+
+// The program must never hold PayloadSignature's 9 bytes in one piece, or
+// its own image would be taken for the payload: it keeps the signature as
+// the decimal text of its bytes, and the header as bytes compared one by
+// one.
+const char kSignatureText[] = "00008065846772";
+
+bool IsPayloadHeader(const std::uint8_t* bytes) {
+  return bytes[0] == 0x50 && bytes[1] == 0x41 && bytes[2] == 0x54 && bytes[3] == 0x43 &&
+         bytes[4] == 0x48;
+}
+
+// Index of the first signature in bytes[0, count), or count.
+std::size_t SearchSignature(const std::uint8_t* bytes, std::size_t count) {
+  if (count < kSignatureSize) return count;
+  const std::uint8_t* const last = bytes + count - kHeaderSize;  // last header start
+  const std::uint8_t* p = bytes + kZeroCount;
+  while (p <= last) {
+    p = static_cast<const std::uint8_t*>(std::memchr(p, 0x50, static_cast<std::size_t>(last - p) + 1));
+    if (p == nullptr) break;
+    // Four zeros and a 0x50 are rare; only such a place gets the full test.
+    if (p[-1] == 0 && p[-2] == 0 && p[-3] == 0 && p[-4] == 0 &&
+        ScanText(p - kZeroCount) == kSignatureText) {
+      return static_cast<std::size_t>(p - kZeroCount - bytes);
+    }
+    ++p;
+  }
+  return count;
+}
+
+}  // namespace
+
+std::string ScanText(const std::uint8_t* window) {
+  std::string text;
+  for (std::size_t i = 0; i < kSignatureSize; ++i) text += std::to_string(window[i]);
+  return text;
+}
+
+FindPayloadResult FindPayload(FileRoutines& files, FileHandle file) {
+  // Blocks overlap by the signature's length less one, so an occurrence
+  // across a block boundary is found, and the first one always wins.
+  std::vector<std::uint8_t> buffer(kScanBlock + kSignatureSize - 1);
+  std::uint64_t bufferStart = 0;
+  std::size_t filled = 0;
+  files.Seek(file, 0);
+  for (;;) {
+    const std::size_t got = files.ReadUpTo(file, buffer.data() + filled, buffer.size() - filled);
+    filled += got;
+    const std::size_t at = SearchSignature(buffer.data(), filled);
+    if (at < filled) {
+      const std::uint64_t start = bufferStart + at;
+      std::uint8_t header[kHeaderSize];
+      files.Seek(file, start + kZeroCount);
+      const std::size_t arrived = files.ReadUpTo(file, header, kHeaderSize);
+      return {arrived == kHeaderSize && IsPayloadHeader(header), start + 1};
+    }
+    if (got == 0) RaiseFileError(kEndOfFile);
+    const std::size_t keep = std::min(filled, kSignatureSize - 1);
+    std::memmove(buffer.data(), buffer.data() + filled - keep, keep);
+    bufferStart += filled - keep;
+    filled = keep;
+  }
+}
+
+PayloadReader::PayloadReader(FileRoutines& files, FileHandle file)
+    : files_(files), file_(file), buffer_(kReadBlock) {}
+
+void PayloadReader::Refill() {
+  begin_ = 0;
+  end_ = files_.ReadUpTo(file_, buffer_.data(), buffer_.size());
+  if (end_ == 0) RaiseFileError(kEndOfFile);
+}
+
+std::uint32_t PayloadReader::ReadBigEndian(std::size_t width) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < width; ++i) {
+    if (begin_ == end_) Refill();
+    value = value << 8 | buffer_[begin_++];
+  }
+  return value;
+}
+
+std::uint32_t PayloadReader::ReadOffset() { return ReadBigEndian(3); }
+
+std::uint16_t PayloadReader::ReadSize() { return static_cast<std::uint16_t>(ReadBigEndian(2)); }
+
+RunRecordData PayloadReader::ReadRun() {
+  const auto length = static_cast<std::uint16_t>(ReadBigEndian(2));
+  const auto value = static_cast<std::uint8_t>(ReadBigEndian(1));
+  return {length, value};
+}
+
+std::span<const std::uint8_t> PayloadReader::ReadDataChunk(std::size_t most) {
+  if (most == 0) return {};
+  if (begin_ == end_) Refill();
+  const std::size_t count = std::min(most, end_ - begin_);
+  const std::span<const std::uint8_t> chunk(buffer_.data() + begin_, count);
+  begin_ += count;
+  return chunk;
+}
+
+void PayloadReader::SkipData(std::size_t count) {
+  while (count > 0) count -= ReadDataChunk(count).size();
+}

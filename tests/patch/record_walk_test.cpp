@@ -1,0 +1,172 @@
+// Both handlers walk the payload's records: "Select file" lists them
+// without writing, "Patch!" lists and writes them.
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "patch_flow.h"
+
+namespace {
+
+const Bytes kTen = Text("0123456789");
+
+struct WalkCase {
+  const char* name;
+  Bytes payload;
+  Bytes target;
+  std::vector<std::string> rows;  // RecordGrid after either handler
+  Bytes patched;
+};
+
+Bytes With(Bytes bytes, std::size_t at, const Bytes& put) {
+  if (bytes.size() < at + put.size()) bytes.resize(at + put.size());
+  std::copy(put.begin(), put.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+  return bytes;
+}
+
+const WalkCase kWalks[] = {
+    {"plain", IpsBuilder().Plain(2, {0xAA, 0xBB}).End(), kTen, {"1 2 3 Execute"}, With(kTen, 2, {0xAA, 0xBB})},
+    {"run", IpsBuilder().Run(1, 4, 0xFF).End(), kTen, {"1 1 0 Execute"}, With(kTen, 1, Bytes(4, 0xFF))},
+    {"run of length 0 writes nothing but counts",
+     IpsBuilder().Run(3, 0, 0x55).Plain(9, {'x'}).End(), kTen, {"1 3 2 Execute", "2 9 9 Execute"},
+     With(kTen, 9, {'x'})},
+    {"run at offset 0 lists -1", IpsBuilder().Run(0, 2, 7).End(), kTen, {"1 0 -1 Execute"}, With(kTen, 0, {7, 7})},
+    {"plain past the end grows the target", IpsBuilder().Plain(12, {1, 2}).End(), kTen, {"1 C D Execute"},
+     With(With(kTen, 10, {0, 0}), 12, {1, 2})},
+    {"run past the end grows the target", IpsBuilder().Run(0x20, 3, 9).End(), kTen, {"1 20 1F Execute"},
+     With(kTen, 0x20, {9, 9, 9})},
+    {"overlapping records: the later wins",
+     IpsBuilder().Plain(0, {1, 2, 3, 4}).Run(2, 4, 9).Plain(3, {7}).End(), kTen,
+     {"1 0 3 Execute", "2 2 1 Execute", "3 3 3 Execute"}, With(kTen, 0, {1, 2, 9, 7, 9, 9})},
+    {"empty payload keeps one row holding the end marker", IpsBuilder().End(), kTen, {"1 454F46  "}, kTen},
+    {"largest offset and size", IpsBuilder().Plain(0xFFFFFF, Bytes(65535, 0x5A)).End(), Bytes{1},
+     {"1 FFFFFF 100FFFD Execute"}, With(Bytes{1}, 0xFFFFFF, Bytes(65535, 0x5A))},
+};
+
+}  // namespace
+
+TEST(RecordWalk, SelectFileListsEveryRecordAndWritesNothing) {
+  for (const WalkCase& walk : kWalks) {
+    PatchFlow flow(Executable(ProgramImage(64), walk.payload), walk.target);
+    ASSERT_EQ(flow.SelectFileError(), 0) << walk.name;
+    EXPECT_EQ(flow.GridRows(), walk.rows) << walk.name;
+    EXPECT_EQ(flow.files.files[kTarget], walk.target) << walk.name;
+    EXPECT_EQ(flow.files.OpenCount(), 0) << walk.name;
+  }
+}
+
+TEST(RecordWalk, PatchListsAndWritesEveryRecordInPayloadOrder) {
+  for (const WalkCase& walk : kWalks) {
+    PatchFlow flow(Executable(ProgramImage(64), walk.payload), walk.target);
+    flow.SelectFile();
+    ASSERT_EQ(flow.PatchError(), 0) << walk.name;
+    EXPECT_EQ(flow.GridRows(), walk.rows) << walk.name;
+    EXPECT_EQ(flow.files.files[kTarget], walk.patched) << walk.name;
+    EXPECT_EQ(flow.files.OpenCount(), 0) << walk.name;
+  }
+}
+
+TEST(RecordWalk, PayloadCutShortFailsTheSelectionWithEndOfFile) {
+  const Bytes cuts[] = {
+      IpsBuilder().Plain(1, {1, 2, 3}).Unfinished(),               // no end marker
+      IpsBuilder().Raw({0, 0, 1, 0, 4, 'a', 'b'}).Unfinished(),    // data cut short
+      IpsBuilder().Raw({0, 0, 1, 0, 0, 0}).Unfinished(),           // run length cut short
+      IpsBuilder().Raw({0, 0}).Unfinished(),                       // offset cut short
+      IpsBuilder().Raw({'E', 'O'}).Unfinished(),
+  };
+  for (const Bytes& payload : cuts) {
+    PatchFlow flow(Executable(ProgramImage(64), payload), kTen);
+    EXPECT_EQ(flow.SelectFileError(), kEndOfFile);
+    EXPECT_EQ(flow.files.files[kTarget], kTen);
+    EXPECT_NE(flow.window.label1, "     Status: file selected!");
+    // The failure ends the handler where it happened: both files stay open.
+    EXPECT_TRUE(flow.files.IsOpen(kSelfCopy));
+    EXPECT_TRUE(flow.files.IsOpen(kTarget));
+  }
+}
+
+TEST(RecordWalk, TheFirstOfTwoSignaturesMarksThePayload) {
+  const Bytes first = IpsBuilder().Plain(0, {'A'}).End();
+  const Bytes second = Executable(ProgramImage(8), IpsBuilder().Plain(0, {'B'}).Plain(1, {'B'}).End());
+  PatchFlow flow(Executable(Executable(ProgramImage(64), first), second), kTen);
+  flow.SelectFile();
+  flow.Patch();
+  EXPECT_EQ(flow.GridRows(), std::vector<std::string>{"1 0 0 Execute"});
+  EXPECT_EQ(flow.files.files[kTarget], With(kTen, 0, {'A'}));
+}
+
+TEST(RecordWalk, OnlyRecordsWhoseActionCellReadsExecuteAreWritten) {
+  PatchFlow flow(Executable(ProgramImage(64), IpsBuilder().Plain(0, {'A'}).Run(1, 2, 'B').End()), kTen);
+  flow.SelectFile();
+  // A window whose grid turns every action cell to something else: the
+  // records are still read and listed, but nothing reaches the target.
+  struct NoExecute : FakeWindow {
+    void SetRecordGridCell(int column, int row, const std::string& text) override {
+      FakeWindow::SetRecordGridCell(column, row, column == 3 ? "Skip" : text);
+    }
+  } window;
+  window.targetName = kTarget;
+  ASSERT_NO_THROW(PatchButtonClick(window, flow.files, flow.state));
+  EXPECT_EQ(flow.files.files[kTarget], kTen);
+  EXPECT_EQ(window.notes.back(), "Operation completed!");
+}
+
+namespace {
+
+// Writes a payload's records byte by byte, the way the program's original
+// design does, as the measure for the buffered writer.
+Bytes ReferencePatch(Bytes target, const Bytes& payload) {
+  std::size_t at = 5;
+  auto next = [&](int width) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < width; ++i) value = value << 8 | payload.at(at++);
+    return value;
+  };
+  auto put = [&](std::size_t position, std::uint8_t value) {
+    if (target.size() <= position) target.resize(position + 1);
+    target[position] = value;
+  };
+  for (;;) {
+    const std::uint32_t offset = next(3);
+    if (offset == 0x454F46) return target;
+    const std::uint32_t size = next(2);
+    if (size > 0) {
+      for (std::uint32_t i = 0; i < size; ++i) put(offset + i, static_cast<std::uint8_t>(next(1)));
+    } else {
+      const std::uint32_t length = next(2);
+      const auto value = static_cast<std::uint8_t>(next(1));
+      for (std::uint32_t i = 0; i < length; ++i) put(offset + i, value);
+    }
+  }
+}
+
+}  // namespace
+
+// Many overlapping records across page boundaries and past the end: the
+// buffered writer must leave exactly the bytes the byte-by-byte one does,
+// and reach the target in far fewer writes than there are records.
+TEST(RecordWalk, BufferedWritesGiveTheByteByByteResult) {
+  std::mt19937 random(2016);
+  for (std::size_t targetSize : {std::size_t{0}, std::size_t{1000}, std::size_t{300000}}) {
+    IpsBuilder ips;
+    for (int i = 0; i < 400; ++i) {
+      const std::uint32_t offset = random() % 400000;
+      if (random() % 10 == 0) {
+        ips.Run(offset, static_cast<std::uint16_t>(random() % 70000 % 65536), static_cast<std::uint8_t>(random()));
+      } else {
+        Bytes data(1 + random() % 3000);
+        for (auto& byte : data) byte = static_cast<std::uint8_t>(random());
+        ips.Plain(offset == 0x454F46 ? 1 : offset, data);
+      }
+    }
+    Bytes target(targetSize);
+    for (auto& byte : target) byte = static_cast<std::uint8_t>(random());
+    const Bytes payload = ips.End();
+    PatchFlow flow(Executable(ProgramImage(5000), payload), target);
+    flow.SelectFile();
+    ASSERT_EQ(flow.PatchError(), 0);
+    EXPECT_EQ(flow.files.files[kTarget], ReferencePatch(target, payload)) << targetSize;
+    EXPECT_LT(flow.files.WriteCalls(), 50) << targetSize;
+  }
+}
