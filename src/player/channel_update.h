@@ -25,5 +25,5 @@ void StepEnvelopesAndFadeOut(MusicChannel& channel, const XmInstrument& instrume
 // Turns the channel state into what its voice plays: auto-vibrato, the voice
 // switch at a new note (FlagStart), final volume, panning and playback step.
 // `sample` is the sample the channel's note selects, or EmptySample.
-void UpdateChannel(const XmSong& song, MusicChannel& channel, XmSample* sample,
+void UpdateChannel(const XmSong& song, MusicChannel& channel, const XmSample* sample,
                    const XmInstrument& instrument);
