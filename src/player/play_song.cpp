@@ -62,20 +62,16 @@ int PlaySong(PlayerState& player, const void* source, std::uintptr_t lengthOrMod
   if (player.VolumeDivisor == 0) player.VolumeDivisor = static_cast<std::int32_t>(kFullVolumeDivisor);
 
   // A missing device is not acted on yet: the song still loads and
-  // pre-fills, and the start of the device fails below.
+  // pre-fills, and starting the device fails below.
   player.OutputDevice = platform.OpenOutputDevice();
   if (!CreatePlayerHeap(player)) return Fail(player);
   if (!LoadFromSource(player)) return Fail(player);
 
-  if (player.OutputDevice != nullptr) {
-    platform.PrepareRing(player.OutputDevice, player.OutputRing, kOutputRingBytes);
-  }
+  platform.PrepareRing(player.OutputDevice, player.OutputRing, kOutputRingBytes);
   PreFill(player);
 
   player.StopRequest = 0;
-  if (player.OutputDevice == nullptr || !platform.StartRing(player.OutputDevice)) {
-    return Fail(player);
-  }
+  if (!platform.StartRing(player.OutputDevice)) return Fail(player);
   SetAudioThreadPlayer(player);
   PlatformHandle thread = platform.StartThread(AudioThread);
   if (thread == nullptr) return Fail(player);

@@ -18,9 +18,11 @@ class PlayerPlatform {
   // Opens the default output device for 48000 frames/s, 16-bit stereo, with
   // no callback. null when there is no usable device.
   virtual PlatformHandle OpenOutputDevice() = 0;
-  // Hands the ring to the device as one buffer that loops forever.
+  // Hands the ring to the device as one buffer that loops forever. Does
+  // nothing without a device.
   virtual void PrepareRing(PlatformHandle device, void* ring, std::uint32_t bytes) = 0;
-  // Starts the device looping over the prepared ring; false on failure.
+  // Starts the device looping over the prepared ring; false on failure and
+  // without a device.
   virtual bool StartRing(PlatformHandle device) = 0;
   // Bytes played since the ring started (grows past the ring's size).
   virtual std::uint32_t PlayedBytes(PlatformHandle device) = 0;
