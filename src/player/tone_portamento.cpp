@@ -1,0 +1,14 @@
+#include <algorithm>
+
+#include "player/channel_records.h"
+#include "player/tick_processing.h"
+
+void TonePortaStep(MusicChannel& channel) {
+  channel.UpdateFlags |= FlagPitch;
+  const int32_t step = 4 * channel.PortaSpeed;
+  if (channel.Period > channel.PortaTarget) {
+    channel.Period = std::max(channel.Period - step, channel.PortaTarget);
+  } else {
+    channel.Period = std::min(channel.Period + step, channel.PortaTarget);
+  }
+}
