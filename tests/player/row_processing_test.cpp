@@ -1,0 +1,363 @@
+// Row start: how a cell's note, instrument, volume column and release reach
+// the channel, and how notes become periods.
+#include <gtest/gtest.h>
+
+#include "player/channel_sound.h"
+#include "player/row_processing.h"
+#include "sequencer_driver.h"
+
+namespace {
+
+using xmwriter::Cell;
+
+// A second instrument whose sample for the C-4 region differs from the rest:
+// notes 0..47 map to sample 0 (volume 50, panning 30), 48 and up to sample 1
+// (volume 20, panning 200).
+xmwriter::Instrument SplitInstrument() {
+  xmwriter::Instrument instrument;
+  xmwriter::Sample low = TestSample();
+  low.Volume = 50;
+  low.Panning = 30;
+  xmwriter::Sample high = TestSample();
+  high.Volume = 20;
+  high.Panning = 200;
+  instrument.Samples = {low, high};
+  for (size_t note = 48; note < instrument.SampleMap.size(); ++note) instrument.SampleMap[note] = 1;
+  return instrument;
+}
+
+TEST(RowProcessing, InstrumentWithoutNoteResetsFromTheOldNotesSampleAndStartsNothing) {
+  xmwriter::Module module = TestSong();
+  module.Instruments.push_back(SplitInstrument());
+  module.SetCell(0, 0, 0, Cell{kC4, 1, 0x18, 0, 0});  // volume 8
+  module.SetCell(0, 1, 0, Cell{0, 2, 0, 0, 0});
+  SequencerDriver driver(module);
+  ASSERT_TRUE(driver.Loaded());
+  driver.PlayRow();
+  MusicChannel& channel = driver.Channel(0);
+  EXPECT_EQ(channel.Volume, 8);
+
+  driver.Step();
+  EXPECT_EQ(channel.Instrument, 1);
+  EXPECT_EQ(channel.Note, 48);
+  // C-4 (note 48) selects sample 1 of the new instrument.
+  EXPECT_EQ(channel.Volume, 20);
+  EXPECT_EQ(channel.Panning, 200);
+  EXPECT_EQ(channel.VolEnvVolume, 64);
+  EXPECT_EQ(channel.FadeOut, 65536);
+  EXPECT_EQ(channel.Period, LinearPeriod(48));
+  EXPECT_EQ(channel.UpdateFlags & FlagStart, 0);
+}
+
+TEST(RowProcessing, NoteWithoutInstrumentAfterReleaseStaysReleased) {
+  struct Case {
+    const char* name;
+    bool volumeEnvelope;
+  };
+  for (const Case& c : {Case{"no envelope", false}, Case{"envelope", true}}) {
+    SCOPED_TRACE(c.name);
+    xmwriter::Module module = TestSong();
+    if (c.volumeEnvelope) {
+      module.Instruments[0].Volume.Points = {{0, 64}, {200, 64}};
+      module.Instruments[0].Volume.Type = 1;
+      module.Instruments[0].FadeOut = 512;  // 1024 per tick
+    }
+    module.SetCell(0, 0, 0, Cell{kC4, 1, 0, 0, 0});
+    module.SetCell(0, 1, 0, Cell{kKeyOffNote, 0, 0, 0, 0});
+    module.SetCell(0, 2, 0, Cell{kC5, 0, 0, 0, 0});
+    SequencerDriver driver(module);
+    ASSERT_TRUE(driver.Loaded());
+    driver.PlayRows(2);
+    MusicChannel& channel = driver.Channel(0);
+    const int32_t fadeBefore = channel.FadeOut;
+
+    driver.Step();
+    EXPECT_NE(channel.UpdateFlags & FlagStart, 0);
+    EXPECT_EQ(channel.Period, LinearPeriod(60));
+    EXPECT_EQ(channel.KeyOff, 1);
+    if (c.volumeEnvelope) {
+      EXPECT_EQ(channel.VolEnvVolume, 64);
+      EXPECT_EQ(channel.FadeOut, fadeBefore - 1024);
+    } else {
+      EXPECT_EQ(channel.VolEnvVolume, 0);
+    }
+  }
+}
+
+TEST(RowProcessing, TonePortamentoNoteOnlySetsTheTarget) {
+  // Instrument 1's sample is an octave up (relative note 12); the note's
+  // target is worked out with it, not with instrument 2's sample.
+  struct Case {
+    const char* name;
+    Cell cell;
+    uint8_t portaSpeed;
+  };
+  const Case cases[] = {
+      {"effect 3", Cell{kC4, 2, 0, 0x03, 0x10}, 0x10},
+      {"effect 5", Cell{kC4, 2, 0, 0x05, 0x00}, 0x00},
+      {"volume column F3", Cell{kC4, 2, 0xF3, 0, 0}, 48},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    xmwriter::Module module = TestSong();
+    module.Instruments[0].Samples[0].RelativeNote = 12;
+    module.Instruments.push_back(SplitInstrument());
+    module.SetCell(0, 0, 0, Cell{kC4 - 12, 1, 0x18, 0, 0});  // real note 48, volume 8
+    module.SetCell(0, 1, 0, c.cell);
+    SequencerDriver driver(module);
+    ASSERT_TRUE(driver.Loaded());
+    driver.PlayRow();
+    MusicChannel& channel = driver.Channel(0);
+    ASSERT_EQ(channel.Period, LinearPeriod(48));
+
+    driver.Step();
+    EXPECT_EQ(channel.Period, LinearPeriod(48));
+    EXPECT_EQ(channel.NotePeriod, LinearPeriod(60));
+    EXPECT_EQ(channel.PortaTarget, LinearPeriod(60));
+    EXPECT_EQ(channel.PortaSpeed, c.portaSpeed);
+    EXPECT_EQ(channel.UpdateFlags & FlagStart, 0);
+    // The instrument number is not taken over, but it still resets the
+    // volume from the sample that is playing.
+    EXPECT_EQ(channel.Instrument, 0);
+    EXPECT_EQ(channel.Note, kC4 - 12 - 1);
+    EXPECT_EQ(channel.Volume, 40);
+
+    driver.Step();
+    EXPECT_EQ(channel.Period, LinearPeriod(48) - 4 * c.portaSpeed);
+  }
+}
+
+TEST(RowProcessing, ReleaseByKeyOffNoteOrEffectK) {
+  struct Case {
+    const char* name;
+    Cell release;
+    bool volumeEnvelope;
+    int32_t volEnvVolume;  // on the release tick
+  };
+  const Case cases[] = {
+      {"note 97 without envelope", Cell{kKeyOffNote, 0, 0, 0, 0}, false, 0},
+      {"note 97 with envelope", Cell{kKeyOffNote, 0, 0, 0, 0}, true, 64},
+      {"K00 without envelope", Cell{0, 0, 0, 0x14, 0x00}, false, 0},
+      {"K05 acts at tick 0 too", Cell{0, 0, 0, 0x14, 0x05}, false, 0},
+      {"K with envelope", Cell{0, 0, 0, 0x14, 0x00}, true, 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    xmwriter::Module module = TestSong();
+    if (c.volumeEnvelope) {
+      module.Instruments[0].Volume.Points = {{0, 64}, {200, 64}};
+      module.Instruments[0].Volume.Type = 1;
+    }
+    module.SetCell(0, 0, 0, Cell{kC4, 1, 0, 0, 0});
+    module.SetCell(0, 1, 0, c.release);
+    SequencerDriver driver(module);
+    ASSERT_TRUE(driver.Loaded());
+    driver.PlayRow();
+    MusicChannel& channel = driver.Channel(0);
+    EXPECT_EQ(channel.KeyOff, 0);
+    driver.Step();
+    EXPECT_EQ(channel.KeyOff, 1);
+    EXPECT_EQ(channel.VolEnvVolume, c.volEnvVolume);
+  }
+}
+
+// Each case: a note with instrument 1 (sample volume 40, panning 100) and
+// the volume-column byte, at speed 6. "after row" is the state after the
+// row's last tick.
+TEST(RowProcessing, VolumeColumnAtTickZeroAndOnLaterTicks) {
+  enum Field { Volume, Panning, VibratoSpeed, VibratoDepth };
+  struct Case {
+    uint8_t command;
+    Field field;
+    int32_t atTickZero;
+    int32_t afterRow;
+  };
+  const Case cases[] = {
+      {0x00, Volume, 40, 40},        {0x0F, Volume, 40, 40},
+      {0x10, Volume, 0, 0},          {0x30, Volume, 32, 32},
+      {0x50, Volume, 64, 64},        {0x51, Volume, 40, 40},
+      {0x5F, Volume, 40, 40},        {0x65, Volume, 35, 10},  // -5 on each of 6 ticks
+      {0x75, Volume, 45, 64},        // +5 per tick, held at 64 by the channel update
+      {0x85, Volume, 35, 35},        {0x95, Volume, 45, 45},
+      {0xA5, VibratoSpeed, 5, 5},    {0xB7, VibratoDepth, 7, 7},
+      {0xC4, Panning, 64, 64},       {0xCF, Panning, 240, 240},
+      {0xD3, Panning, 97, 82},       {0xE3, Panning, 103, 118},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "volume column 0x" << std::hex << int{c.command});
+    xmwriter::Module module = TestSong();
+    module.SetCell(0, 0, 0, Cell{kC4, 1, c.command, 0, 0});
+    SequencerDriver driver(module);
+    ASSERT_TRUE(driver.Loaded());
+    MusicChannel& channel = driver.Channel(0);
+    auto value = [&] {
+      switch (c.field) {
+        case Volume: return channel.Volume;
+        case Panning: return channel.Panning;
+        case VibratoSpeed: return int32_t{channel.VibratoSpeed};
+        case VibratoDepth: return int32_t{channel.VibratoDepth};
+      }
+      return 0;
+    };
+    driver.Step();
+    EXPECT_EQ(value(), c.atTickZero);
+    driver.Steps(5);
+    EXPECT_EQ(value(), c.afterRow);
+  }
+}
+
+TEST(RowProcessing, ChannelWithoutInstrumentNumberPlaysSilently) {
+  xmwriter::Module module = TestSong();
+  module.SetCell(0, 0, 0, Cell{kC4, 0, 0x40, 0, 0});
+  SequencerDriver driver(module);
+  ASSERT_TRUE(driver.Loaded());
+  driver.Step();
+  const MusicChannel& channel = driver.Channel(0);
+  EXPECT_NE(channel.UpdateFlags & FlagStart, 0);
+  EXPECT_EQ(channel.Volume, 48);
+  EXPECT_EQ(channel.FadeOut, 0);
+  EXPECT_EQ(channel.VolEnvVolume, 0);
+  EXPECT_EQ(channel.Voice->FinalVolume, 0);
+}
+
+TEST(RowProcessing, NoteToPeriod) {
+  struct Case {
+    const char* name;
+    uint16_t flags;
+    uint8_t note;
+    int8_t relativeNote;
+    int8_t fineTune;
+    uint8_t realNote;
+    int32_t period;
+  };
+  const Case cases[] = {
+      {"linear C-4", 1, kC4, 0, 0, 48, 4608},
+      {"linear finetune -1 truncates to 0", 1, kC4, 0, -1, 48, 4608},
+      {"linear finetune -3", 1, kC4, 0, -3, 48, 4609},
+      {"linear finetune 127", 1, kC4, 0, 127, 48, 4545},
+      {"linear real note 0", 1, 1, 0, 0, 0, 7680},
+      {"linear relative note", 1, kC4, 12, 0, 60, 3840},
+      {"linear real note -1 stored as 255", 1, 1, -1, 0, 255, 7744},
+      {"amiga C-4", 0, kC4, 0, 0, 48, 1712},
+      {"amiga finetune 64", 0, kC4, 0, 64, 48, 1664},
+      {"amiga finetune -64", 0, kC4, 0, -64, 48, 1763},
+      {"amiga finetune -128 is the note below", 0, kC4, 0, -128, 48, 1814},
+      {"amiga real note 0", 0, 1, 0, 0, 0, 27392},
+      {"amiga real note 96", 0, 97 - 1, 1, 0, 96, 107},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    xmwriter::Module module = TestSong();
+    module.Flags = c.flags;
+    module.Instruments[0].Samples[0].RelativeNote = c.relativeNote;
+    module.Instruments[0].Samples[0].FineTune = c.fineTune;
+    module.SetCell(0, 0, 0, Cell{c.note, 1, 0, 0, 0});
+    SequencerDriver driver(module);
+    ASSERT_TRUE(driver.Loaded());
+    driver.Step();
+    EXPECT_EQ(driver.Channel(0).RealNote, c.realNote);
+    EXPECT_EQ(driver.Channel(0).Period, c.period);
+    EXPECT_EQ(driver.Channel(0).NotePeriod, c.period);
+  }
+}
+
+TEST(AmigaPeriod, SemitonesAndFineTune) {
+  struct Case {
+    int32_t realNote;
+    int8_t fineTune;
+    int32_t period;
+  };
+  const Case cases[] = {
+      {48, 0, 1712}, {48, 64, 1664}, {48, -64, 1763}, {48, -128, 1814}, {47, 0, 1814},
+      {49, 0, 1616}, {0, 0, 27392},  {96, 0, 107},    {-1, 0, 29021},
+  };
+  for (const Case& c : cases) {
+    XmSample sample{};
+    sample.FineTune = c.fineTune;
+    EXPECT_EQ(AmigaPeriod(c.realNote, sample), c.period)
+        << "real note " << c.realNote << ", finetune " << int{c.fineTune};
+  }
+}
+
+TEST(RowProcessing, TremoloOffsetStaysWhenTheNextRowHasAnotherEffect) {
+  xmwriter::Module module = TestSong();
+  // Speed 4, depth 4: the offsets of ticks 1..5 are 0, 6, 11, 14, 15.
+  module.SetCell(0, 0, 0, Cell{kC4, 1, 0, 0x07, 0x44});
+  module.SetCell(0, 1, 0, Cell{0, 0, 0, 0x0A, 0x00});
+  module.SetCell(0, 2, 0, Cell{0, 0, 0, 0x07, 0x00});
+  module.SetCell(0, 3, 0, Cell{0, 0, 0, 0x07, 0x00});
+  SequencerDriver driver(module);
+  ASSERT_TRUE(driver.Loaded());
+  MusicChannel& channel = driver.Channel(0);
+  driver.PlayRow();
+  EXPECT_EQ(channel.Volume, 40);
+  EXPECT_EQ(channel.VolumeOffset, 15);
+  driver.Step();
+  EXPECT_EQ(channel.Volume, 55);
+  driver.PlayRow();
+  // From tremolo to tremolo the offset is not taken over.
+  driver.PlayRows(2);
+  EXPECT_EQ(channel.Volume, 55);
+}
+
+TEST(RowProcessing, NoteMappedToNoSamplePlaysTheEmptySample) {
+  xmwriter::Module module = TestSong();
+  module.Instruments[0].SampleMap[48] = 16;  // no such sample number
+  module.Instruments[0].SampleMap[50] = 1;   // slot 1 is empty
+  module.SetCell(0, 0, 0, Cell{kC4, 1, 0, 0, 0});
+  module.SetCell(0, 1, 0, Cell{kC4 + 2, 0, 0, 0, 0});
+  module.SetCell(0, 2, 0, Cell{kC4 + 1, 0, 0, 0, 0});
+  SequencerDriver driver(module);
+  ASSERT_TRUE(driver.Loaded());
+  PlayerState& player = driver.Player();
+  MusicChannel& channel = driver.Channel(0);
+  driver.Step();
+  EXPECT_EQ(FindChannelSound(player, channel).Sample, &player.EmptySample);
+  EXPECT_EQ(channel.Voice->Sample, &player.EmptySample);
+  driver.PlayRow();
+  driver.Step();
+  EXPECT_EQ(FindChannelSound(player, channel).Sample, &player.EmptySample);
+  driver.PlayRow();
+  driver.Step();
+  EXPECT_EQ(FindChannelSound(player, channel).Sample, player.Song.Instruments[0].Samples[0]);
+}
+
+TEST(RowProcessing, SongWithoutInstrumentsPlaysItsNotesSilently) {
+  xmwriter::Module module = TestSong();
+  module.Instruments.clear();
+  module.SetCell(0, 0, 0, Cell{kC4, 0, 0x40, 0x0A, 0x0F});
+  SequencerDriver driver(module);
+  ASSERT_TRUE(driver.Loaded());
+  driver.PlayRows(2);
+  PlayerState& player = driver.Player();
+  EXPECT_EQ(FindChannelSound(player, driver.Channel(0)).Sample, &player.EmptySample);
+  EXPECT_EQ(driver.Channel(0).Voice->FinalVolume, 0);
+}
+
+// A pattern break to a row past the end of the next pattern plays that row as
+// empty cells; the song then goes on with the order after it.
+TEST(RowProcessing, RowPastThePatternEndPlaysAsEmptyCells) {
+  xmwriter::Module module = TestSong(1, 8);
+  module.Orders = {0, 1, 0};
+  module.Patterns.resize(2);
+  module.Patterns[1].Rows = 4;
+  module.SetCell(0, 0, 0, Cell{kC4, 1, 0, 0x0D, 0x10});  // break to row 10
+  for (uint32_t row = 0; row < 4; ++row) module.SetCell(1, row, 0, Cell{kC5, 1, 0x10, 0x0A, 0x01});
+  SequencerDriver driver(module);
+  ASSERT_TRUE(driver.Loaded());
+  MusicChannel& channel = driver.Channel(0);
+  driver.PlayRow();
+  driver.Step();
+  EXPECT_EQ(driver.Song().OrderPos, 1);
+  EXPECT_EQ(driver.Song().Row, 10);
+  EXPECT_EQ(channel.UpdateFlags & FlagStart, 0);
+  EXPECT_EQ(channel.Period, LinearPeriod(48));
+  EXPECT_EQ(channel.Volume, 40);
+  driver.Steps(5);
+  EXPECT_EQ(channel.Volume, 40);
+  driver.Step();
+  EXPECT_EQ(driver.Song().OrderPos, 2);
+  EXPECT_EQ(driver.Song().Row, 0);
+}
+
+}  // namespace
