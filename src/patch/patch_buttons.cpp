@@ -5,7 +5,7 @@
 #include "patch/hex_text.h"
 #include "patch/patch_window.h"
 #include "patch/payload.h"
-#include "patch/target_overlay.h"
+#include "patch/target_changes.h"
 
 namespace {
 
@@ -127,7 +127,11 @@ void PatchButtonClick(PatchWindow& window, FileRoutines& files, PatchState& stat
   const FileHandle target = files.Open(targetName);
 
   PayloadReader payload(files, selfCopy);
-  TargetOverlay changes(files, target);
+  // Room for the whole rest of SelfCopy: the plain records' data cannot be
+  // more than that.
+  const std::uint64_t selfCopySize = files.FileSize(selfCopyName).value_or(0);
+  TargetChanges changes(static_cast<std::size_t>(
+      selfCopySize > found.scanPosition ? selfCopySize - found.scanPosition : 0));
   for (;;) {
     const std::uint32_t offset = payload.ReadOffset();
     BeginRecordRow(window, row, offset);
@@ -137,25 +141,29 @@ void PatchButtonClick(PatchWindow& window, FileRoutines& files, PatchState& stat
     }
     const std::uint16_t size = payload.ReadSize();
     ListRecord(window, row, offset, size);
-    changes.Seek(offset);
     // The action cell decides whether a record's bytes reach the target.
     // Nothing can change it while the handler runs, so one look per record
     // answers for every byte of it.
     if (size > 0) {
-      const bool execute = window.RecordGridCell(3, row - 1) == kExecute;
-      for (std::size_t left = size; left > 0;) {
-        const auto chunk = payload.ReadDataChunk(left);
-        if (execute) changes.Write(chunk);
-        left -= chunk.size();
+      if (window.RecordGridCell(3, row - 1) == kExecute) {
+        changes.AddPlain(offset, size);
+        for (std::size_t left = size; left > 0;) {
+          const auto chunk = payload.ReadDataChunk(left);
+          changes.AppendData(chunk);
+          left -= chunk.size();
+        }
+      } else {
+        payload.SkipData(size);
       }
     } else {
       const RunRecordData run = payload.ReadRun();
       if (run.length > 0 && window.RecordGridCell(3, row - 1) == kExecute) {
-        changes.Fill(run.value, run.length);
+        changes.AddRun(offset, run.length, run.value);
       }
     }
   }
-  changes.Flush();
+  // The records are complete: only now does the target change.
+  changes.WriteTo(files, target);
 
   files.Close(selfCopy);
   files.Close(target);

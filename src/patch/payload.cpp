@@ -2,10 +2,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+
+std::string ScanText(const std::uint8_t* window) {
+  std::string text;
+  for (std::size_t i = 0; i < kSignatureSize; ++i) text += std::to_string(window[i]);
+  return text;
+}
 
 namespace {
 
-constexpr std::size_t kScanBlock = 64 * 1024;
+constexpr std::size_t kScanBlock = 256 * 1024;
 constexpr std::size_t kReadBlock = 1024 * 1024;
 constexpr std::size_t kZeroCount = 4;
 constexpr std::size_t kHeaderSize = 5;
@@ -21,18 +28,19 @@ bool IsPayloadHeader(const std::uint8_t* bytes) {
          bytes[4] == 0x48;
 }
 
-// Index of the first signature in bytes[0, count), or count.
+// Index of the first signature in bytes[0, count), or count. The search
+// looks for the signature's last byte, 0x48, which is rare in program code,
+// and only such a place gets the full test.
 std::size_t SearchSignature(const std::uint8_t* bytes, std::size_t count) {
   if (count < kSignatureSize) return count;
-  const std::uint8_t* const last = bytes + count - kHeaderSize;  // last header start
-  const std::uint8_t* p = bytes + kZeroCount;
-  while (p <= last) {
-    p = static_cast<const std::uint8_t*>(std::memchr(p, 0x50, static_cast<std::size_t>(last - p) + 1));
+  const std::uint8_t* const end = bytes + count;
+  const std::uint8_t* p = bytes + kSignatureSize - 1;
+  while (p < end) {
+    p = static_cast<const std::uint8_t*>(std::memchr(p, 0x48, static_cast<std::size_t>(end - p)));
     if (p == nullptr) break;
-    // Four zeros and a 0x50 are rare; only such a place gets the full test.
-    if (p[-1] == 0 && p[-2] == 0 && p[-3] == 0 && p[-4] == 0 &&
-        ScanText(p - kZeroCount) == kSignatureText) {
-      return static_cast<std::size_t>(p - kZeroCount - bytes);
+    const std::uint8_t* const start = p - (kSignatureSize - 1);
+    if (start[0] == 0 && start[1] == 0 && start[2] == 0 && start[3] == 0 && ScanText(start) == kSignatureText) {
+      return static_cast<std::size_t>(start - bytes);
     }
     ++p;
   }
@@ -41,23 +49,18 @@ std::size_t SearchSignature(const std::uint8_t* bytes, std::size_t count) {
 
 }  // namespace
 
-std::string ScanText(const std::uint8_t* window) {
-  std::string text;
-  for (std::size_t i = 0; i < kSignatureSize; ++i) text += std::to_string(window[i]);
-  return text;
-}
-
 FindPayloadResult FindPayload(FileRoutines& files, FileHandle file) {
   // Blocks overlap by the signature's length less one, so an occurrence
   // across a block boundary is found, and the first one always wins.
-  std::vector<std::uint8_t> buffer(kScanBlock + kSignatureSize - 1);
+  constexpr std::size_t kBufferSize = kScanBlock + kSignatureSize - 1;
+  const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[kBufferSize]);
   std::uint64_t bufferStart = 0;
   std::size_t filled = 0;
   files.Seek(file, 0);
   for (;;) {
-    const std::size_t got = files.ReadUpTo(file, buffer.data() + filled, buffer.size() - filled);
+    const std::size_t got = files.ReadUpTo(file, buffer.get() + filled, kBufferSize - filled);
     filled += got;
-    const std::size_t at = SearchSignature(buffer.data(), filled);
+    const std::size_t at = SearchSignature(buffer.get(), filled);
     if (at < filled) {
       const std::uint64_t start = bufferStart + at;
       std::uint8_t header[kHeaderSize];
@@ -67,7 +70,7 @@ FindPayloadResult FindPayload(FileRoutines& files, FileHandle file) {
     }
     if (got == 0) RaiseFileError(kEndOfFile);
     const std::size_t keep = std::min(filled, kSignatureSize - 1);
-    std::memmove(buffer.data(), buffer.data() + filled - keep, keep);
+    std::memmove(buffer.get(), buffer.get() + filled - keep, keep);
     bufferStart += filled - keep;
     filled = keep;
   }

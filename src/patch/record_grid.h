@@ -20,7 +20,7 @@ class RecordGrid {
   RecordGrid(int columns = 5, int rows = 5, int fixedColumns = 1, int fixedRows = 1);
 
   int ColumnCount() const { return columns_; }
-  int RowCount() const { return static_cast<int>(rows_.size()); }
+  int RowCount() const { return rows_; }
   int FixedColumns() const { return fixedColumns_; }
   int FixedRows() const { return fixedRows_; }
 
@@ -35,5 +35,7 @@ class RecordGrid {
   int columns_;
   int fixedColumns_;
   int fixedRows_;
-  std::vector<std::vector<std::string>> rows_;
+  int rows_;
+  // Row after row, columns_ cells each.
+  std::vector<std::string> cells_;
 };

@@ -70,7 +70,7 @@ TEST(FindPayload, StandsOnTheFirstRecordOfTheFirstSignature) {
 // near misses before them, must be found exactly where the byte-by-byte
 // scan finds them.
 TEST(FindPayload, AgreesWithTheByteByByteScanAcrossBlockBoundaries) {
-  constexpr std::size_t kBlock = 64 * 1024;
+  constexpr std::size_t kBlock = 256 * 1024;
   for (std::size_t start : {std::size_t{0}, std::size_t{1}, kBlock - 9, kBlock - 8, kBlock - 5, kBlock - 4,
                             kBlock - 1, kBlock, kBlock + 1, 3 * kBlock + 7}) {
     Bytes file(start, 0);  // long runs of zeros: every position is a candidate

@@ -1,0 +1,50 @@
+#pragma once
+// The target's changes as "Patch!" collects them while it walks the
+// records, written out afterwards in large steps with the same result as
+// writing every record byte by byte in payload order: a later record wins
+// where records overlap, and the target grows for records past its end.
+//
+// Nothing reaches the target before the walk is complete, and every target
+// byte is written at most once: the records are resolved from the last one
+// back, each giving only the bytes no later record covers.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "patch/file_routines.h"
+
+class TargetChanges {
+ public:
+  // Space for the plain records' data; expectedData is a hint.
+  explicit TargetChanges(std::size_t expectedData = 0);
+
+  // A plain record of size bytes; its data follows through AppendData.
+  void AddPlain(std::uint32_t offset, std::size_t size);
+  void AppendData(std::span<const std::uint8_t> bytes);
+  void AddRun(std::uint32_t offset, std::size_t length, std::uint8_t value);
+
+  // Writes the final bytes of every changed stretch into the target, in
+  // file order.
+  void WriteTo(FileRoutines& files, FileHandle target) const;
+
+ private:
+  struct Change {
+    std::uint64_t offset;
+    std::uint64_t length;
+    std::size_t dataAt;  // plain records: where their bytes start in data_
+    std::uint8_t runValue;
+    bool run;
+  };
+  // A stretch of the target whose final bytes come from one change.
+  struct Piece {
+    std::uint64_t start;
+    std::uint64_t length;
+    std::size_t change;
+  };
+  std::vector<Piece> VisiblePieces() const;
+
+  std::vector<Change> changes_;
+  std::vector<std::uint8_t> data_;
+};

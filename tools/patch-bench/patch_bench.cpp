@@ -1,0 +1,223 @@
+// patch-bench: the patch engine's two costs that grow with the files.
+//
+//   apply:  "Patch!" with 20,000 records (about 70 MB of record writes, one
+//           in ten a run) on a 16 MB target, against `cp` of that target;
+//           goal at most 2x.
+//   locate: FindPayload behind a 300 KB image, against reading the whole
+//           file once; goal at most 1.5x.
+//
+// Usage: patch-bench [folder]   (default: the system's temporary folder)
+// Files live in the page cache after the first round; each figure is the
+// median of several rounds.
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "patch/file_routines.h"
+#include "patch/patch_buttons.h"
+#include "patch/patch_window.h"
+#include "patch/payload.h"
+#include "patch/record_grid.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::size_t kTargetSize = 16 * 1024 * 1024;
+constexpr int kRecords = 20000;
+constexpr std::size_t kImageSize = 300 * 1024;
+
+class QuietWindow final : public PatchWindow {
+ public:
+  std::string target;
+  RecordGrid grid;
+  void SetFileDialogFilter(const std::string&) override {}
+  void SetFileDialogTitle(const std::string&) override {}
+  bool RunFileDialog() override { return true; }
+  std::string FileDialogTargetName() override { return target; }
+  bool BackupCheckBoxTicked() override { return false; }
+  void EnablePatchButton() override {}
+  void DisablePatchButton() override {}
+  void SetLabel1Text(const std::string&) override {}
+  void SetLabel1FontColour(Colour) override {}
+  void SetRecordGridCell(int column, int row, const std::string& text) override { grid.SetCell(column, row, text); }
+  std::string RecordGridCell(int column, int row) override { return grid.Cell(column, row); }
+  int RecordGridRowCount() override { return grid.RowCount(); }
+  void SetRecordGridRowCount(int rows) override { grid.SetRowCount(rows); }
+  void ShowNote(const std::string& text) override { std::printf("note: %s\n", text.c_str()); }
+};
+
+// A program-like image: many zero bytes and many 'P's, but no signature.
+Bytes Image(std::mt19937& random) {
+  Bytes image(kImageSize);
+  for (auto& byte : image) {
+    const unsigned pick = random() % 10;
+    byte = pick < 3 ? 0 : pick == 3 ? 'P' : static_cast<std::uint8_t>(random());
+  }
+  // Break every place where four zeros meet a 'P'; end in four zeros.
+  for (std::size_t i = 4; i < image.size(); ++i) {
+    if (image[i] == 'P' && !image[i - 1] && !image[i - 2] && !image[i - 3] && !image[i - 4]) image[i - 1] = 1;
+  }
+  std::fill(image.end() - 4, image.end(), 0);
+  return image;
+}
+
+struct Payload {
+  Bytes bytes;
+  std::size_t writtenBytes = 0;
+  int runs = 0;
+};
+
+Payload LargePayload(std::mt19937& random) {
+  Payload payload;
+  Bytes& out = payload.bytes;
+  out = {'P', 'A', 'T', 'C', 'H'};
+  auto put = [&](std::uint32_t value, int width) {
+    for (int shift = 8 * (width - 1); shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+  };
+  for (int i = 0; i < kRecords; ++i) {
+    const bool run = i % 10 == 0;
+    const std::uint32_t length = run ? random() % 65536 : 1 + random() % 600;
+    std::uint32_t offset = random() % static_cast<std::uint32_t>(kTargetSize - length);
+    if (offset == kEndMarker) ++offset;
+    put(offset, 3);
+    if (run) {
+      put(0, 2);
+      put(length, 2);
+      out.push_back(static_cast<std::uint8_t>(random()));
+      ++payload.runs;
+    } else {
+      put(length, 2);
+      for (std::uint32_t b = 0; b < length; ++b) out.push_back(static_cast<std::uint8_t>(random()));
+    }
+    payload.writtenBytes += length;
+  }
+  out.insert(out.end(), {'E', 'O', 'F'});
+  return payload;
+}
+
+void WriteFile(const fs::path& path, const Bytes& a, const Bytes& b = {}) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(a.data()), static_cast<std::streamsize>(a.size()));
+  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+double Seconds(const std::function<void()>& act) {
+  const auto start = std::chrono::steady_clock::now();
+  act();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+void RunCp(const fs::path& from, const fs::path& to) {
+  const std::string a = from.string(), b = to.string();
+  char* argv[] = {const_cast<char*>("cp"), const_cast<char*>(a.c_str()), const_cast<char*>(b.c_str()), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "cp", nullptr, nullptr, argv, environ) != 0) throw std::runtime_error("cannot start cp");
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("cp failed");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const fs::path folder = (argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path()) / "form-patch-bench";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  FileRoutines& files = SystemFileRoutines();
+
+  std::mt19937 random(2016);
+  const Bytes image = Image(random);
+  const Payload payload = LargePayload(random);
+  Bytes original(kTargetSize);
+  for (auto& byte : original) byte = static_cast<std::uint8_t>(random());
+
+  // apply
+  const fs::path program = folder / "fix.exe";
+  const fs::path selfCopy = SelfCopyName(program.string());
+  const fs::path target = folder / "game.bin";
+  const fs::path copied = folder / "game.bin.cp";
+  WriteFile(program, image, payload.bytes);
+  constexpr int kApplyRounds = 7;
+  std::vector<double> applyTimes, cpTimes;
+  for (int round = 0; round < kApplyRounds; ++round) {
+    WriteFile(target, original);
+    // "Select file" makes SelfCopy and studies the payload; only "Patch!"
+    // is timed. The bench runs as its own program, so SelfCopy is made
+    // from fix.exe by hand.
+    fs::copy_file(program, selfCopy, fs::copy_options::overwrite_existing);
+    QuietWindow window;
+    window.target = target.string();
+    PatchState state{1};
+    struct ProgramAt final : FileRoutines {
+      FileRoutines& inner;
+      std::string path;
+      ProgramAt(FileRoutines& f, std::string p) : inner(f), path(std::move(p)) {}
+      FileHandle Open(const std::string& n) override { return inner.Open(n); }
+      void Seek(FileHandle f, std::uint64_t p) override { inner.Seek(f, p); }
+      void ReadExact(FileHandle f, void* b, std::size_t c) override { inner.ReadExact(f, b, c); }
+      std::size_t ReadUpTo(FileHandle f, void* b, std::size_t c) override { return inner.ReadUpTo(f, b, c); }
+      void Write(FileHandle f, const void* b, std::size_t c) override { inner.Write(f, b, c); }
+      void Close(FileHandle f) override { inner.Close(f); }
+      bool CopyWholeFile(const std::string& a, const std::string& b) override { return inner.CopyWholeFile(a, b); }
+      bool RemoveFile(const std::string& n) override { return inner.RemoveFile(n); }
+      bool FileExists(const std::string& n) override { return inner.FileExists(n); }
+      std::optional<std::uint64_t> FileSize(const std::string& n) override { return inner.FileSize(n); }
+      std::string ProgramPath() override { return path; }
+    } routines(files, program.string());
+    applyTimes.push_back(Seconds([&] { PatchButtonClick(window, routines, state); }));
+    fs::remove(copied);
+    cpTimes.push_back(Seconds([&] { RunCp(target, copied); }));
+  }
+  const double apply = Median(applyTimes), cp = Median(cpTimes);
+  std::printf("apply:  %d records (%d runs), %.1f MB of record writes, %.1f MB target\n", kRecords, payload.runs,
+              static_cast<double>(payload.writtenBytes) / 1e6, static_cast<double>(kTargetSize) / 1e6);
+  std::printf("        Patch! %.1f ms, cp of the target %.1f ms: %.2fx (goal at most 2x)\n", apply * 1e3, cp * 1e3,
+              apply / cp);
+
+  // locate
+  const Bytes small = Bytes{'P', 'A', 'T', 'C', 'H', 0, 0, 1, 0, 1, 'x', 'E', 'O', 'F'};
+  const fs::path located = folder / "small.exe";
+  WriteFile(located, image, small);
+  constexpr int kLocateRounds = 201;
+  std::vector<double> locateTimes, readTimes;
+  std::vector<char> buffer(64 * 1024);
+  for (int round = 0; round < kLocateRounds; ++round) {
+    locateTimes.push_back(Seconds([&] {
+      const FileHandle file = files.Open(located.string());
+      if (!FindPayload(files, file).headerValid) throw std::runtime_error("payload not found");
+      files.Close(file);
+    }));
+    readTimes.push_back(Seconds([&] {
+      const FileHandle file = files.Open(located.string());
+      while (files.ReadUpTo(file, buffer.data(), buffer.size()) > 0) {
+      }
+      files.Close(file);
+    }));
+  }
+  const double locate = Median(locateTimes), read = Median(readTimes);
+  std::printf("locate: payload behind a %zu KB image\n", kImageSize / 1024);
+  std::printf("        FindPayload %.3f ms, reading the file once %.3f ms: %.2fx (goal at most 1.5x)\n",
+              locate * 1e3, read * 1e3, locate / read);
+
+  fs::remove_all(folder);
+  return 0;
+}
