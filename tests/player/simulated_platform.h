@@ -220,7 +220,7 @@ class SimulatedPlatform final : public PlayerPlatform {
   }
 
  private:
-  PlatformHandle NextHandle() { return ++last_handle_; }
+  PlatformHandle NextHandle() { return reinterpret_cast<PlatformHandle>(++last_handle_); }
   void Park() { RunSleeps(0); }
   void JoinEndedThread() {
     if (!worker_.joinable()) return;
@@ -232,7 +232,7 @@ class SimulatedPlatform final : public PlayerPlatform {
     worker_.join();
   }
 
-  PlatformHandle last_handle_ = 0x100;
+  std::uintptr_t last_handle_ = 0x100;
   std::map<PlatformHandle, std::vector<std::vector<std::uint8_t>>> blocks_;
   std::map<PlatformHandle, std::pair<std::vector<std::uint8_t>*, long>> file_data_;
 
