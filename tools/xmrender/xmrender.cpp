@@ -1,0 +1,219 @@
+// xmrender: renders an XM module through the player's block fill into a
+// WAV file, exactly the blocks the program sends to its device, or prints
+// what the player made of the module.
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "player/block_fill.h"
+#include "player/player_alloc.h"
+#include "player/player_entries.h"
+#include "player/player_state.h"
+#include "player/song_loader.h"
+#include "player/song_source.h"
+#include "render_options.h"
+#include "song_info.h"
+#include "wav_file.h"
+
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+// Without --seconds the song is played once; one that never ends (a jump
+// back) is cut off here.
+constexpr double kOnceLimitSeconds = 600.0;
+constexpr auto kProgressDelay = std::chrono::seconds(1);
+constexpr auto kProgressInterval = std::chrono::milliseconds(100);
+
+void Fail(const std::string& message) { std::fprintf(stderr, "xmrender: %s\n", message.c_str()); }
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot open '" + path + "': " + std::strerror(errno);
+    return false;
+  }
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    error = "cannot read '" + path + "'";
+    return false;
+  }
+  if (bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+    error = "'" + path + "' is too large for a module";
+    return false;
+  }
+  return true;
+}
+
+// A player state of its own, whose song memory goes with it.
+struct PlayerDeleter {
+  void operator()(PlayerState* player) const {
+    PlayerHeapDestroy(player->PlayerHeap);
+    delete player;
+  }
+};
+using PlayerPtr = std::unique_ptr<PlayerState, PlayerDeleter>;
+
+// Loads the module as PlaySong does: a memory source over the whole file.
+PlayerPtr LoadModule(const std::string& path, std::string& error) {
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(path, bytes, error)) return nullptr;
+  PlayerPtr player(new PlayerState());
+  if (!PlayerHeapCreate(player->PlayerHeap)) {
+    error = "out of memory";
+    return nullptr;
+  }
+  UseMemorySource(player->SongSource, bytes.data(), static_cast<int32_t>(bytes.size()));
+  if (bytes.empty() || LoadSong(*player) == 0) {
+    error = "cannot load '" + path + "': not an XM module the player can play";
+    return nullptr;
+  }
+  return player;
+}
+
+class Progress {
+ public:
+  explicit Progress(double totalSeconds) : total_(totalSeconds), enabled_(isatty(STDERR_FILENO)) {}
+  ~Progress() {
+    if (shown_) std::fprintf(stderr, "\r%40s\r", "");
+  }
+  void Update(double seconds) {
+    if (!enabled_) return;
+    auto now = std::chrono::steady_clock::now();
+    if (now - start_ < kProgressDelay || now - last_ < kProgressInterval) return;
+    last_ = now;
+    shown_ = true;
+    if (total_ > 0) {
+      std::fprintf(stderr, "\rxmrender: %.1f s of %.1f s", seconds, total_);
+    } else {
+      std::fprintf(stderr, "\rxmrender: %.1f s", seconds);
+    }
+    std::fflush(stderr);
+  }
+
+ private:
+  double total_;
+  bool enabled_;
+  bool shown_ = false;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point last_{};
+};
+
+uint32_t BlocksFor(double seconds) {
+  return static_cast<uint32_t>(std::ceil(seconds * kFrameRate / kBlockFrames));
+}
+
+int Render(const RenderOptions& options) {
+  std::string error;
+  PlayerPtr player = LoadModule(options.input, error);
+  if (!player) {
+    Fail(error);
+    return kExitFailure;
+  }
+  // Played once (no --seconds), the song stops at its end as without looping.
+  bool once = !options.seconds.has_value();
+  player->NoLoop = (options.noLoop || once) ? 1 : 0;
+  player->Paused = 0;
+  player->VolumeDivisor = static_cast<int32_t>(kFullVolumeDivisor);
+  if (options.volume) SetSongVolume(*player, *options.volume);
+
+  WavFile wav;
+  if (!wav.Open(options.output, kFrameRate, error)) {
+    Fail(error);
+    return kExitFailure;
+  }
+
+  const uint32_t maxBlocks = BlocksFor(once ? kOnceLimitSeconds : *options.seconds);
+  constexpr uint32_t kBlockSamples = kBlockFrames * kOutputChannels;
+  // The player starts no song that ends within its pre-fill of 16 blocks, so
+  // with --noloop those blocks are held back until the 16th is done.
+  std::vector<int16_t> preFill;
+  bool ended = false;
+  uint32_t blocks = 0;
+  Progress progress(once ? 0.0 : *options.seconds);
+  for (; blocks < maxBlocks; ++blocks) {
+    const int16_t* block = player->OutputRing + player->WriteBlock * kBlockSamples;
+    if (!FillBlock(*player)) {
+      ended = true;
+      break;
+    }
+    bool holdBack = options.noLoop && blocks < kRingBlocks;
+    if (holdBack) {
+      preFill.insert(preFill.end(), block, block + kBlockSamples);
+      if (blocks + 1 == kRingBlocks && !wav.Write(preFill.data(), preFill.size(), error)) break;
+    } else if (!wav.Write(block, kBlockSamples, error)) {
+      break;
+    }
+    progress.Update(static_cast<double>(blocks + 1) * kBlockFrames / kFrameRate);
+  }
+  if (!error.empty()) {
+    Fail(error);
+    wav.Discard();
+    return kExitFailure;
+  }
+  if (options.noLoop && blocks < kRingBlocks) {
+    if (ended) {
+      std::fprintf(stderr,
+                   "xmrender: note: the song ends within the player's first %u blocks, so the "
+                   "player never starts it; the WAV holds no audio\n",
+                   kRingBlocks);
+    } else if (!wav.Write(preFill.data(), preFill.size(), error)) {
+      Fail(error);
+      wav.Discard();
+      return kExitFailure;
+    }
+  }
+  if (once && !ended) {
+    std::fprintf(stderr,
+                 "xmrender: note: the song did not end within %.0f seconds and was cut there "
+                 "(--seconds sets the length)\n",
+                 kOnceLimitSeconds);
+  }
+  if (!wav.Finish(error)) {
+    Fail(error);
+    return kExitFailure;
+  }
+  return 0;
+}
+
+int Info(const RenderOptions& options) {
+  std::string error;
+  PlayerPtr player = LoadModule(options.input, error);
+  if (!player) {
+    Fail(error);
+    return kExitFailure;
+  }
+  PrintSongInfo(*player, stdout);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "-h" || arg == "--help") {
+      std::fputs(kRenderUsage, stdout);
+      return 0;
+    }
+  }
+  std::string error;
+  std::optional<RenderOptions> options = ParseRenderOptions(argc, argv, error);
+  if (!options) {
+    Fail(error);
+    std::fputs(kRenderUsage, stderr);
+    return kExitUsage;
+  }
+  return options->info ? Info(*options) : Render(*options);
+}
