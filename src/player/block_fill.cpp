@@ -81,8 +81,8 @@ bool MixBlock(PlayerState& player) {
   return true;
 }
 
-// Rounds (halves to even), clamps and scales the mix into the ring block,
-// and records the block's level in the entry after it.
+}  // namespace
+
 void ConvertBlock(PlayerState& player) {
   int32_t divisor = player.VolumeDivisor.load(std::memory_order_relaxed);
   // 0 means the volume was never set; a division by it would be fatal.
@@ -100,8 +100,6 @@ void ConvertBlock(PlayerState& player) {
   uint32_t level = ((sums[0] / kBlockFrames) << 16) | ((sums[1] / kBlockFrames) & 0xFFFF);
   player.LevelRing[player.WriteBlock].Level.store(level, std::memory_order_relaxed);
 }
-
-}  // namespace
 
 bool FillBlock(PlayerState& player) {
   std::fill(std::begin(player.MixBuffer), std::end(player.MixBuffer), 0.0f);

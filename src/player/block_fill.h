@@ -10,3 +10,9 @@ struct PlayerState;
 // left unfinished and unconverted, and the caller must tear the player down
 // (the device and thread belong to it).
 bool FillBlock(PlayerState& player);
+
+// The last step of FillBlock: rounds MixBuffer (halves to even), clamps it
+// to 16 bits, scales it by 16 / VolumeDivisor into OutputRing block
+// WriteBlock, moves WriteBlock on and stores the block's level in the
+// LevelRing entry of the new WriteBlock.
+void ConvertBlock(PlayerState& player);

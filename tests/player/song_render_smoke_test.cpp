@@ -1,0 +1,66 @@
+// Every real module of the shared collection loads or is refused cleanly,
+// and a few seconds of each one that loads render without fault, with sound
+// wherever the module has sample data.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <vector>
+
+#include "player/block_fill.h"
+#include "player/player_state.h"
+#include "song_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kSmokeBlocks = 3 * kFrameRate / kBlockFrames;  // about 3 seconds
+
+bool HasSampleData(const XmSong& song) {
+  for (uint32_t i = 0; i < (song.InstrumentCount & 0xFFu); ++i) {
+    for (const XmSample* sample : song.Instruments[i].Samples) {
+      if (sample != nullptr && sample->Length > 0) return true;
+    }
+  }
+  return false;
+}
+
+TEST(SongRenderSmoke, EverySharedSongRendersAFewSeconds) {
+  const char* shared = std::getenv("FORM_SHARED_DIR");
+  fs::path songs = shared ? fs::path(shared) / "xm" / "songs" : fs::path();
+  if (shared == nullptr || !fs::is_directory(songs)) GTEST_SKIP() << "no shared songs folder";
+
+  int rendered = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(songs)) {
+    if (!entry.is_regular_file()) continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    LoadedSong loaded = LoadBytes(std::move(bytes));
+    if (loaded.Result == 0) {
+      std::cout << "[ refused  ] " << entry.path().filename().string() << "\n";
+      continue;
+    }
+    PlayerState& player = *loaded.Player;
+    player.VolumeDivisor = static_cast<int32_t>(kFullVolumeDivisor);
+    uint64_t loudness = 0;
+    for (uint32_t b = 0; b < kSmokeBlocks; ++b) {
+      ASSERT_TRUE(FillBlock(player));
+      uint32_t level = player.LevelRing[player.WriteBlock].Level;
+      loudness += (level >> 16) + (level & 0xFFFF);
+    }
+    if (HasSampleData(player.Song)) {
+      EXPECT_GT(loudness, 0u) << "silent";
+    }
+    ++rendered;
+  }
+  EXPECT_GT(rendered, 0);
+}
+
+}  // namespace
