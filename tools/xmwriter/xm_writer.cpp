@@ -10,7 +10,7 @@ constexpr size_t kMaxPatternStart = 1 << 20;
 constexpr uint32_t kHeaderSizeBase = 60;   // the header size counts from here
 constexpr size_t kInstrumentHeaderBytes = 263;
 constexpr size_t kEmptyInstrumentBytes = 29;
-constexpr size_t kSampleHeaderBytes = 40;
+constexpr size_t kMaxWrittenSampleHeader = 64;
 constexpr size_t kEnvelopePoints = 12;
 
 class Bytes {
@@ -99,7 +99,7 @@ void WriteSampleHeader(Bytes& out, const Sample& sample, uint32_t headerSize) {
   header.U8(static_cast<uint8_t>(sample.RelativeNote));
   header.U8(sample.Reserved.value_or(sample.Format == SampleFormat::Packed4 ? 0xAD : 0));
   header.Text(sample.Name, 22);
-  header.Resize(headerSize);
+  header.Resize(std::min<size_t>(headerSize, kMaxWrittenSampleHeader));
   out.Append(header.Data());
 }
 

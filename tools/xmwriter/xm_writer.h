@@ -129,7 +129,8 @@ struct Instrument {
   std::optional<uint32_t> SizeField;
   std::optional<uint16_t> SampleCount;
   // The sample header size field and the bytes written per sample header
-  // (40 is the standard; below 40 the header is cut short, above it padded).
+  // (40 is the standard; below 40 the header is cut short, above it padded,
+  // but never beyond 64 bytes, so huge broken values stay cheap).
   uint32_t SampleHeaderSize = 40;
 };
 

@@ -1,0 +1,59 @@
+// Every real and every broken module we have loads or fails cleanly, and
+// what loads satisfies the model's guarantees.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "song_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path SharedXm(const char* folder) {
+  const char* shared = std::getenv("FORM_SHARED_DIR");
+  return shared ? fs::path(shared) / "xm" / folder : fs::path();
+}
+
+std::vector<uint8_t> ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::map<std::string, int> LoadEvery(const fs::path& folder) {
+  std::map<std::string, int> results;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().extension() != ".xm") continue;
+    LoadedSong loaded = LoadBytes(ReadFile(entry.path()));
+    if (loaded.Result) ExpectModelInvariants(*loaded.Player);
+    results[entry.path().filename().string()] = loaded.Result;
+  }
+  return results;
+}
+
+TEST(LoadSongFiles, RealSongsLoad) {
+  const fs::path folder = SharedXm("songs");
+  if (folder.empty() || !fs::is_directory(folder)) GTEST_SKIP() << "no shared songs";
+  const std::map<std::string, int> results = LoadEvery(folder);
+  EXPECT_FALSE(results.empty());
+  for (const auto& [name, result] : results) {
+    // An instrument of this song has 23 samples; the player holds 16 per
+    // instrument and rejects the module.
+    const int expected = name == "grass_near_the_house.xm" ? 0 : 1;
+    EXPECT_EQ(result, expected) << name;
+  }
+}
+
+TEST(LoadSongFiles, BrokenModulesLoadOrFailCleanly) {
+  const fs::path folder = SharedXm("malformed");
+  if (folder.empty() || !fs::is_directory(folder)) GTEST_SKIP() << "no shared malformed modules";
+  const std::map<std::string, int> results = LoadEvery(folder);
+  EXPECT_FALSE(results.empty());
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// The checks that reject a module, and the values right at each limit.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "song_fixture.h"
+
+namespace {
+
+using xmwriter::Module;
+using xmwriter::Sample;
+
+struct LimitCase {
+  const char* name;
+  std::function<void(Module&)> change;
+  int result;
+};
+
+TEST(LoadSongLimits, RejectsOrAcceptsAtEachLimit) {
+  const LimitCase cases[] = {
+      {"the basic module loads", [](Module&) {}, 1},
+      {"pattern count 0", [](Module& m) { m.PatternCount = 0; }, 0},
+      {"pattern count 0 without patterns", [](Module& m) { m.Patterns.clear(); }, 0},
+      {"song length 0", [](Module& m) { m.SongLength = 0; }, 0},
+      {"song length 256", [](Module& m) { m.Orders.assign(256, 0); }, 1},
+      {"song length 257", [](Module& m) { m.Orders.assign(256, 0); m.SongLength = 257; }, 0},
+      {"song length 0xFFFF", [](Module& m) { m.SongLength = 0xFFFF; }, 0},
+      {"64 channels", [](Module& m) { m.Channels = 64; }, 1},
+      {"65 channels", [](Module& m) { m.Channels = 65; }, 0},
+      {"0 channels", [](Module& m) { m.Channels = 0; }, 0},
+      {"channel word 0x0104 is 4 channels", [](Module& m) { m.Channels = 0x0104; }, 1},
+      {"channel word 0x0100 is 0 channels", [](Module& m) { m.Channels = 0x0100; }, 0},
+      {"16 samples", [](Module& m) { m.Instruments[0].Samples.assign(16, Sample::Pcm8({1, 2})); }, 1},
+      {"17 samples", [](Module& m) { m.Instruments[0].Samples.assign(17, Sample::Pcm8({1, 2})); }, 0},
+      {"sample count word 0x0101 is 1 sample",
+       [](Module& m) { m.Instruments[0].SampleCount = 0x0101; }, 1},
+      {"sample header size 41 with samples", [](Module& m) { m.Instruments[0].SampleHeaderSize = 41; }, 0},
+      {"sample header size 41 without samples",
+       [](Module& m) {
+         m.Instruments[0].Samples.clear();
+         m.Instruments[0].HeaderBytes = 263;
+         m.Instruments[0].SampleHeaderSize = 41;
+       },
+       1},
+      {"sample header size 0xFFFFFFFF with samples",
+       [](Module& m) { m.Instruments[0].SampleHeaderSize = 0xFFFFFFFF; }, 0},
+      {"sample length below 0x400000 frames",
+       [](Module& m) { m.Instruments[0].Samples[0].LengthField = 0x3FFFFF; }, 1},
+      {"sample length 0x400000 frames",
+       [](Module& m) { m.Instruments[0].Samples[0].LengthField = 0x400000; }, 0},
+      {"16-bit sample of 0x800000 bytes is 0x400000 frames",
+       [](Module& m) { m.Instruments[0].Samples = {Sample::Pcm16({1})}; m.Instruments[0].Samples[0].LengthField = 0x800000; }, 0},
+      {"sample length 0x80000000", [](Module& m) { m.Instruments[0].Samples[0].LengthField = 0x80000000u; }, 0},
+      {"sample length 0xFFFFFFFF", [](Module& m) { m.Instruments[0].Samples[0].LengthField = 0xFFFFFFFFu; }, 0},
+  };
+  for (const LimitCase& c : cases) {
+    Module module = BasicModule();
+    c.change(module);
+    LoadedSong loaded = LoadModule(module);
+    EXPECT_EQ(loaded.Result, c.result) << c.name;
+    if (loaded.Result) ExpectModelInvariants(*loaded.Player);
+  }
+}
+
+TEST(LoadSongLimits, ChannelWordHighByteBecomesTheGlobalVolumeSlideMemory) {
+  Module module = BasicModule();
+  module.Channels = 0x0104;
+  LoadedSong loaded = LoadModule(module);
+  ASSERT_EQ(loaded.Result, 1);
+  EXPECT_EQ(loaded.Song().ChannelCount, 4u);
+  EXPECT_EQ(loaded.Song().HeaderChannels, 4);
+  EXPECT_EQ(loaded.Song().GlobalVolSlideSpeed, 1);
+}
+
+TEST(LoadSongLimits, InstrumentNumbersAboveTheCountAreDropped) {
+  Module module = BasicModule();
+  module.InstrumentCount = 0x0201;  // only the low byte counts: 1
+  module.SetCell(0, 0, 0, {49, 1, 0, 0, 0});
+  module.SetCell(0, 0, 1, {49, 2, 0, 0, 0});
+  module.SetCell(0, 0, 2, {49, 255, 0, 0, 0});
+  LoadedSong loaded = LoadModule(module);
+  ASSERT_EQ(loaded.Result, 1);
+  EXPECT_EQ(loaded.Song().InstrumentCount, 0x0201);
+  EXPECT_EQ(loaded.Pattern(0).Cells[0].Instrument, 1);
+  EXPECT_EQ(loaded.Pattern(0).Cells[1].Instrument, 0);
+  EXPECT_EQ(loaded.Pattern(0).Cells[2].Instrument, 0);
+  EXPECT_EQ(loaded.Pattern(0).Cells[2].Note, 49);
+}
+
+TEST(LoadSongLimits, ATooLongSampleFailsAfterTheSamplesBeforeItAreDecoded) {
+  Module module = BasicModule();
+  Sample tooLong = Sample::Pcm8({});
+  tooLong.LengthField = kMaxSampleFrames;
+  module.Instruments[0].Samples.push_back(tooLong);
+  LoadedSong loaded = LoadModule(module);
+  EXPECT_EQ(loaded.Result, 0);
+  const XmSample& first = loaded.Sample(0, 0);
+  EXPECT_EQ(first.Data[3], 30 * 256);
+}
+
+TEST(LoadSongLimits, FailsWhenTheArenaRunsOut) {
+  Module module = BasicModule();
+  module.Channels = 32;
+  module.Patterns.assign(4, {});  // 4 x 64 x 32 cells of 5 bytes: 40 KiB
+  module.Orders = {0, 1, 2, 3};
+  module.Instruments[0].Samples = {Sample::Pcm16(std::vector<int16_t>(200000))};
+  // Each limit cuts at a different allocation: main block, cells, sample.
+  for (size_t limit : {size_t{4096}, size_t{32} << 10, size_t{300} << 10}) {
+    LoadedSong loaded = LoadModule(module, limit);
+    EXPECT_EQ(loaded.Result, 0) << limit;
+    EXPECT_LE(loaded.Player->PlayerHeap.Taken, limit);
+  }
+  EXPECT_EQ(LoadModule(module, size_t{1} << 20).Result, 1);
+}
+
+TEST(LoadSongLimits, AHugeClaimedSampleNeverTakesMoreThanTheLimit) {
+  // Sixteen samples of nearly 4 Mi frames each in a file of a few hundred
+  // bytes: the arena's bound stops the load long before the machine is hurt.
+  Module module = BasicModule();
+  Sample big = Sample::Pcm8({});
+  big.LengthField = kMaxSampleFrames - 1;
+  module.Instruments[0].Samples.assign(16, big);
+  const size_t limit = size_t{32} << 20;
+  LoadedSong loaded = LoadModule(module, limit);
+  EXPECT_EQ(loaded.Result, 0);
+  EXPECT_LE(loaded.Player->PlayerHeap.Taken, limit);
+}
+
+}  // namespace
