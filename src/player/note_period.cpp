@@ -11,9 +11,14 @@ namespace {
 constexpr int32_t kLinearTopPeriod = 7680;
 constexpr int32_t kLinearUnitsPerSemitone = 64;
 
-// An Amiga period k semitones above the lowest one: 13.375 x 2^(k/12).
+// An Amiga period k semitones above the lowest one: 13.375 x 2^(k/12). The
+// whole octaves are applied exactly, so whole-octave values that land on a
+// half (53.5 at k = 24) come out the same with every maths library.
 int32_t SemitonePeriod(int32_t k) {
-  return static_cast<int32_t>(std::nearbyint(13.375 * std::exp2(static_cast<double>(k) / 12.0)));
+  const int32_t octaves = k >= 0 ? k / 12 : -((11 - k) / 12);
+  const int32_t semitones = k - 12 * octaves;
+  const double scale = std::ldexp(std::exp2(static_cast<double>(semitones) / 12.0), octaves);
+  return static_cast<int32_t>(std::nearbyint(13.375 * scale));
 }
 
 }  // namespace

@@ -107,6 +107,38 @@ TEST(RowFlow, PatternDelayStretchesTheRowAndTheVibratoRunsOn) {
   EXPECT_EQ(driver.Song().Row, 1);
 }
 
+// The delay counts in the speed in force when EEy runs; the last EEy of the
+// row wins, EE0 included.
+TEST(RowFlow, PatternDelayLengths) {
+  struct Case {
+    const char* name;
+    Cell channel0;
+    Cell channel1;
+    int ticks;
+  };
+  const Case cases[] = {
+      {"EE1", {0, 0, 0, 0x0E, 0xE1}, {}, 12},
+      {"EE2 then EE0", {0, 0, 0, 0x0E, 0xE2}, {0, 0, 0, 0x0E, 0xE0}, 6},
+      {"EE1 then EE3", {0, 0, 0, 0x0E, 0xE1}, {0, 0, 0, 0x0E, 0xE3}, 24},
+      {"F03 then EE1", {0, 0, 0, 0x0F, 0x03}, {0, 0, 0, 0x0E, 0xE1}, 6},
+      {"EE1 then F03", {0, 0, 0, 0x0E, 0xE1}, {0, 0, 0, 0x0F, 0x03}, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    xmwriter::Module module = TestSong(2);
+    module.SetCell(0, 0, 0, c.channel0);
+    module.SetCell(0, 0, 1, c.channel1);
+    SequencerDriver driver(module);
+    ASSERT_TRUE(driver.Loaded());
+    int ticks = 0;
+    do {
+      driver.Step();
+      ++ticks;
+    } while (driver.Song().Tick != 0);
+    EXPECT_EQ(ticks, c.ticks);
+  }
+}
+
 TEST(RowFlow, SpeedTempoAndGlobalVolume) {
   struct Case {
     const char* name;

@@ -270,6 +270,8 @@ TEST(AmigaPeriod, SemitonesAndFineTune) {
   const Case cases[] = {
       {48, 0, 1712}, {48, 64, 1664}, {48, -64, 1763}, {48, -128, 1814}, {47, 0, 1814},
       {49, 0, 1616}, {0, 0, 27392},  {96, 0, 107},    {-1, 0, 29021},
+      // Exactly 13.375 x 4 = 53.5, which rounds to even.
+      {108, 0, 54},
   };
   for (const Case& c : cases) {
     XmSample sample{};
@@ -277,6 +279,23 @@ TEST(AmigaPeriod, SemitonesAndFineTune) {
     EXPECT_EQ(AmigaPeriod(c.realNote, sample), c.period)
         << "real note " << c.realNote << ", finetune " << int{c.fineTune};
   }
+}
+
+// Only a song with more than 128 instruments can have such a number.
+TEST(RowProcessing, InstrumentNumberAbove128ResetsButIsNotTakenOver) {
+  xmwriter::Module module = TestSong();
+  module.Instruments.resize(130);
+  module.SetCell(0, 0, 0, Cell{kC4, 1, 0x18, 0, 0});
+  module.SetCell(0, 1, 0, Cell{0, 130, 0, 0, 0});
+  SequencerDriver driver(module);
+  ASSERT_TRUE(driver.Loaded());
+  driver.PlayRow();
+  MusicChannel& channel = driver.Channel(0);
+  ASSERT_EQ(channel.Volume, 8);
+  driver.Step();
+  EXPECT_EQ(channel.Instrument, 0);
+  EXPECT_EQ(channel.Volume, 40);
+  EXPECT_EQ(channel.FadeOut, 65536);
 }
 
 TEST(RowProcessing, TremoloOffsetStaysWhenTheNextRowHasAnotherEffect) {
