@@ -3,9 +3,9 @@
 #include "player/block_fill.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
+
+#include <emmintrin.h>
 
 #include "player/mixer.h"
 #include "player/player_state.h"
@@ -17,6 +17,10 @@ namespace {
 
 constexpr uint32_t kBlockSamples = kBlockFrames * kOutputChannels;
 constexpr uint32_t kFramesPerMillisecond = kFrameRate / 1000;
+
+// Adding and taking away 1.5 x 2^23 leaves a float of magnitude below 2^22
+// without fraction bits, rounded to the nearest integer, halves to even.
+constexpr float kRoundingShifter = 12582912.0f;
 
 // After a row that asked for no jump: the next row of the pattern, else the
 // next order, else the end of the song. Returns false at the end of a song
@@ -87,17 +91,42 @@ void ConvertBlock(PlayerState& player) {
   int32_t divisor = player.VolumeDivisor.load(std::memory_order_relaxed);
   // 0 means the volume was never set; a division by it would be fatal.
   if (divisor == 0) divisor = static_cast<int32_t>(kFullVolumeDivisor);
+  // Four samples at a time. The scaled sample n = 16 x s lies within 2^19,
+  // so the single-precision quotient n / divisor truncates to exactly the
+  // integer quotient (it can never round across a whole number), and the
+  // rounding of the mix is the add-and-subtract of RoundHalfToEven.
+  const __m128 low = _mm_set1_ps(-32768.0f);
+  const __m128 high = _mm_set1_ps(32767.0f);
+  const __m128 shifter = _mm_set1_ps(kRoundingShifter);
+  const __m128 divisorAsFloat = _mm_set1_ps(static_cast<float>(divisor));
+  auto scale = [&](const float* mix) {
+    __m128 clamped = _mm_min_ps(_mm_max_ps(_mm_load_ps(mix), low), high);
+    __m128i rounded = _mm_cvttps_epi32(_mm_sub_ps(_mm_add_ps(clamped, shifter), shifter));
+    __m128 scaled = _mm_cvtepi32_ps(_mm_slli_epi32(rounded, 4));
+    __m128i quotient = _mm_cvttps_epi32(_mm_div_ps(scaled, divisorAsFloat));
+    // Keep the low 16 bits, sign-extended, as the store to a 16-bit sample does.
+    return _mm_srai_epi32(_mm_slli_epi32(quotient, 16), 16);
+  };
+  auto absolute = [](__m128i v) {
+    __m128i sign = _mm_srai_epi32(v, 31);
+    return _mm_sub_epi32(_mm_xor_si128(v, sign), sign);
+  };
   int16_t* block = player.OutputRing + player.WriteBlock * kBlockSamples;
   const float* mix = player.MixBuffer;
-  uint32_t sums[kOutputChannels] = {0, 0};
-  for (uint32_t i = 0; i < kBlockSamples; ++i) {
-    float clamped = std::clamp(mix[i], -32768.0f, 32767.0f);
-    int32_t value = static_cast<int32_t>(std::lrint(clamped)) * 16 / divisor;
-    block[i] = static_cast<int16_t>(value);
-    sums[i & 1] += static_cast<uint32_t>(std::abs(value));
+  // Lanes 0 and 2 hold left samples, lanes 1 and 3 right ones.
+  __m128i sums = _mm_setzero_si128();
+  for (uint32_t i = 0; i < kBlockSamples; i += 8) {
+    __m128i first = scale(mix + i);
+    __m128i second = scale(mix + i + 4);
+    _mm_store_si128(reinterpret_cast<__m128i*>(block + i), _mm_packs_epi32(first, second));
+    sums = _mm_add_epi32(sums, _mm_add_epi32(absolute(first), absolute(second)));
   }
+  alignas(16) uint32_t lanes[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), sums);
+  const uint32_t leftSum = lanes[0] + lanes[2];
+  const uint32_t rightSum = lanes[1] + lanes[3];
   player.WriteBlock = (player.WriteBlock + 1) % kRingBlocks;
-  uint32_t level = ((sums[0] / kBlockFrames) << 16) | ((sums[1] / kBlockFrames) & 0xFFFF);
+  uint32_t level = ((leftSum / kBlockFrames) << 16) | ((rightSum / kBlockFrames) & 0xFFFF);
   player.LevelRing[player.WriteBlock].Level.store(level, std::memory_order_relaxed);
 }
 

@@ -11,6 +11,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+
+#include <emmintrin.h>
 
 #include "player/channel_records.h"
 #include "player/song_model.h"
@@ -54,19 +57,42 @@ inline uint64_t Advance(uint64_t position, uint64_t step) {
   return kBackward ? position - step : position + step;
 }
 
-// The common case: gains held, two frames per pass.
+// The frame at the position and the one after it, as the two 16-bit halves
+// of one 32-bit load.
+inline __m128i FramePairAt(const int16_t* data, uint64_t position) {
+  int32_t pair;
+  std::memcpy(&pair, data + static_cast<int32_t>(WholeOf(position)), sizeof pair);
+  return _mm_cvtsi32_si128(pair);
+}
+
+// Two interpolated frames in lanes 0 and 1, computed as Interpolate does,
+// lane by lane, so that either path gives the same bits.
+inline __m128 InterpolatePair(const int16_t* data, uint64_t first, uint64_t second) {
+  // (a0, b0) and (a1, b1) become the 16-bit lanes a0 a1 b0 b1, then each
+  // is doubled into a 32-bit lane and shifted back down with its sign.
+  __m128i pairs = _mm_unpacklo_epi16(FramePairAt(data, first), FramePairAt(data, second));
+  __m128i widened = _mm_srai_epi32(_mm_unpacklo_epi16(pairs, pairs), 16);
+  __m128 frames = _mm_cvtepi32_ps(widened);  // a0, a1, b0, b1
+  __m128i halfFractions =
+      _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(FractionOf(first) >> 1)),
+                         _mm_cvtsi32_si128(static_cast<int32_t>(FractionOf(second) >> 1)));
+  __m128 weights = _mm_mul_ps(_mm_cvtepi32_ps(halfFractions), _mm_set1_ps(kWeightScale));
+  __m128 next = _mm_movehl_ps(frames, frames);
+  return _mm_add_ps(frames, _mm_mul_ps(_mm_sub_ps(next, frames), weights));
+}
+
+// The common case: gains held, two frames per pass, added to the mix as one
+// vector of left, right, left, right.
 template <bool kBackward>
 uint64_t MixHeld(const int16_t* data, uint64_t position, uint64_t step, float* out,
                  uint32_t frames, float left, float right) {
+  const __m128 gains = _mm_setr_ps(left, right, left, right);
   for (uint32_t pairs = frames / 2; pairs != 0; --pairs) {
-    float first = Interpolate(data, position);
-    position = Advance<kBackward>(position, step);
-    float second = Interpolate(data, position);
-    position = Advance<kBackward>(position, step);
-    out[0] += first * left;
-    out[1] += first * right;
-    out[2] += second * left;
-    out[3] += second * right;
+    uint64_t second = Advance<kBackward>(position, step);
+    __m128 samples = InterpolatePair(data, position, second);
+    position = Advance<kBackward>(second, step);
+    __m128 sides = _mm_mul_ps(_mm_unpacklo_ps(samples, samples), gains);
+    _mm_storeu_ps(out, _mm_add_ps(_mm_loadu_ps(out), sides));
     out += 4;
   }
   if (frames & 1) {
