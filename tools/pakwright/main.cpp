@@ -1,0 +1,113 @@
+// pakwright: makes patch programs and lists what they hold.
+//
+//   pakwright make --program form.exe --ips fix.ips --out fix.exe
+//                  [--date "MM/DD/YYYY H:MM:SS"] [--picture picture.bmp]
+//   pakwright inspect fix.exe
+//
+// Exit codes: 0 done, 1 input refused (nothing written), 2 usage.
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "creation_date.h"
+#include "output_file.h"
+#include "patch_program.h"
+#include "picture.h"
+#include "refusal.h"
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kRefused = 1;
+constexpr int kUsage = 2;
+
+const char kUsageText[] =
+    "usage: pakwright make --program form.exe --ips fix.ips --out fix.exe\n"
+    "                      [--date \"MM/DD/YYYY H:MM:SS\"] [--picture picture.bmp]\n"
+    "       pakwright inspect fix.exe\n"
+    "\n"
+    "make     writes the program with its creation date (default: now) and, if\n"
+    "         given, its 318 x 224 24-bit picture, followed by the IPS patch\n"
+    "inspect  lists the records a patch program writes, in payload order\n";
+
+struct UsageError {
+  std::string message;
+};
+
+std::string NowText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return DateText(local);
+}
+
+int Make(const std::vector<std::string>& args) {
+  static const char* const kKnown[] = {"--program", "--ips", "--out", "--date", "--picture"};
+  std::map<std::string, std::string> options;
+  for (std::size_t i = 0; i < args.size(); i += 2) {
+    const std::string& name = args[i];
+    if (std::find(std::begin(kKnown), std::end(kKnown), name) == std::end(kKnown)) {
+      throw UsageError{"unknown option " + name};
+    }
+    if (i + 1 >= args.size()) throw UsageError{name + " needs a value"};
+    if (!options.emplace(name, args[i + 1]).second) throw UsageError{name + " given twice"};
+  }
+  for (const char* required : {"--program", "--ips", "--out"}) {
+    if (options.count(required) == 0) throw UsageError{std::string("make needs ") + required};
+  }
+
+  const std::string date = options.count("--date") ? options["--date"] : NowText();
+  if (const auto problem = DateTextProblem(date)) throw Refusal(*problem);
+  const Bytes program = ReadWholeFile(options["--program"]);
+  const Bytes ips = ReadWholeFile(options["--ips"]);
+  std::optional<Bytes> pixels;
+  if (options.count("--picture")) pixels = PicturePixels(ReadWholeFile(options["--picture"]), options["--picture"]);
+
+  const MadeProgram made = MakePatchProgram(program, ips, options["--ips"], date, pixels);
+  for (const std::string& warning : made.warnings) std::fprintf(stderr, "pakwright: warning: %s\n", warning.c_str());
+  WriteWholeFile(options["--out"], made.bytes);
+  std::printf("%s: %zu records, created %s\n", options["--out"].c_str(), made.records, date.c_str());
+  return kDone;
+}
+
+int Inspect(const std::vector<std::string>& args) {
+  if (args.size() != 1) throw UsageError{"inspect takes one patch program"};
+  const Inspection inspection = InspectPatchProgram(ReadWholeFile(args[0]));
+  std::fputs(inspection.report.c_str(), stdout);
+  if (inspection.problem) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "pakwright: %s: %s\n", args[0].c_str(), inspection.problem->c_str());
+    return kRefused;
+  }
+  return kDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  try {
+    if (args.empty()) throw UsageError{""};
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+      std::fputs(kUsageText, stdout);
+      return kDone;
+    }
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (args[0] == "make") return Make(rest);
+    if (args[0] == "inspect") return Inspect(rest);
+    throw UsageError{"unknown command " + args[0]};
+  } catch (const UsageError& error) {
+    if (!error.message.empty()) std::fprintf(stderr, "pakwright: %s\n", error.message.c_str());
+    std::fputs(kUsageText, stderr);
+    return kUsage;
+  } catch (const Refusal& refusal) {
+    const bool making = args[0] == "make";
+    std::fprintf(stderr, "pakwright: %s%s\n", refusal.what(), making ? "; nothing written" : "");
+    return kRefused;
+  }
+}

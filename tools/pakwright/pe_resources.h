@@ -1,0 +1,25 @@
+#pragma once
+// Finds a named resource's bytes inside a Windows executable held in
+// memory, through the image's own resource directory (data directory 2 and
+// the type / name / language tree behind it).
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "byte_view.h"
+
+inline constexpr std::uint32_t kResourceBitmap = 2;
+inline constexpr std::uint32_t kResourceData = 10;
+
+struct ResourceBytes {
+  std::size_t fileOffset;
+  std::size_t size;
+};
+
+// Every language's copy of the resource of this type with this name
+// (compared without regard to case, as the system looks names up). Refuses
+// a file that is not a Windows executable or whose directory points
+// outside the file.
+std::vector<ResourceBytes> FindNamedResource(ByteSpan image, std::uint32_t type, const std::string& name);

@@ -1,0 +1,23 @@
+#pragma once
+// The background picture each patch program shows: a 318 x 224 bitmap of
+// 24 bits per pixel, kept as the resource FORM1_IMAGESHOW1_BRUSH_BMP (a
+// 40-byte BITMAPINFOHEADER and bottom-up rows of 956 bytes).
+
+#include <string>
+
+#include "byte_view.h"
+
+inline constexpr const char* kPictureResourceName = "FORM1_IMAGESHOW1_BRUSH_BMP";
+inline constexpr int kPictureWidth = 318;
+inline constexpr int kPictureHeight = 224;
+inline constexpr std::size_t kPictureRowSize = 956;  // 318 * 3, padded to 4
+inline constexpr std::size_t kPicturePixelSize = kPictureRowSize * kPictureHeight;
+inline constexpr std::size_t kInfoHeaderSize = 40;
+
+// The bottom-up pixel rows of a BMP file, refusing anything but an
+// uncompressed 318 x 224, 24-bit picture with a message saying what it is.
+Bytes PicturePixels(ByteSpan bmpFile, const std::string& name);
+
+// Where the pixels start inside the program's bitmap resource; refuses a
+// resource of another shape.
+std::size_t ResourcePixelsAt(ByteSpan resource);

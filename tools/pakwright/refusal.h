@@ -1,0 +1,11 @@
+#pragma once
+// Input pakwright will not work with. The message names the problem (and
+// where it is) for the patch maker; the tool then exits with code 1.
+
+#include <stdexcept>
+#include <string>
+
+class Refusal : public std::runtime_error {
+ public:
+  explicit Refusal(const std::string& message) : std::runtime_error(message) {}
+};
