@@ -6,15 +6,14 @@ namespace {
 
 // A song without instruments still names instrument 0 on every channel; it
 // plays this one: no envelopes, no fade-out, every note mapped to no sample.
-// It is only ever read.
-XmInstrument NoInstrument{};
+const XmInstrument NoInstrument{};
 
 }  // namespace
 
 ChannelSound FindChannelSound(PlayerState& player, const MusicChannel& channel) {
   XmSong& song = player.Song;
   const unsigned instrumentCount = song.InstrumentCount & 0xFFu;
-  XmInstrument* instrument =
+  const XmInstrument* instrument =
       channel.Instrument < instrumentCount ? &song.Instruments[channel.Instrument] : &NoInstrument;
   XmSample* sample = &player.EmptySample;
   if (channel.Note < kSampleMapNotes) {

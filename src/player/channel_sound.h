@@ -8,7 +8,7 @@ struct XmInstrument;
 struct XmSample;
 
 struct ChannelSound {
-  XmInstrument* Instrument;  // never null: a silent stand-in when the song has none
+  const XmInstrument* Instrument;  // never null: a silent stand-in when the song has none
   XmSample* Sample;          // never null: EmptySample when the note maps to no sample
 };
 

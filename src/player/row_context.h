@@ -10,7 +10,7 @@ struct XmSong;
 
 struct RowContext {
   XmSong* Song;
-  XmInstrument* Instrument;
+  const XmInstrument* Instrument;
   XmSample* Sample;
   // The player's silent sample, played where a note maps to no sample.
   const XmSample* EmptySample;
