@@ -2,7 +2,9 @@
 //
 //   apply:  "Patch!" with 20,000 records (about 70 MB of record writes, one
 //           in ten a run) on a 16 MB target, against `cp` of that target;
-//           goal at most 2x.
+//           goal at most 2x. The runs carry most of the volume (up to 64 KB
+//           each, as run records are meant for), the data records are up to
+//           600 bytes, so the payload itself is some 6 MB.
 //   locate: FindPayload behind a 300 KB image, against reading the whole
 //           file once; goal at most 1.5x.
 //
@@ -57,7 +59,9 @@ class QuietWindow final : public PatchWindow {
   std::string RecordGridCell(int column, int row) override { return grid.Cell(column, row); }
   int RecordGridRowCount() override { return grid.RowCount(); }
   void SetRecordGridRowCount(int rows) override { grid.SetRowCount(rows); }
-  void ShowNote(const std::string& text) override { std::printf("note: %s\n", text.c_str()); }
+  void ShowNote(const std::string& text) override {
+    if (text != "Operation completed!") std::printf("unexpected note: %s\n", text.c_str());
+  }
 };
 
 // A program-like image: many zero bytes and many 'P's, but no signature.
@@ -188,8 +192,9 @@ int main(int argc, char** argv) {
     cpTimes.push_back(Seconds([&] { RunCp(target, copied); }));
   }
   const double apply = Median(applyTimes), cp = Median(cpTimes);
-  std::printf("apply:  %d records (%d runs), %.1f MB of record writes, %.1f MB target\n", kRecords, payload.runs,
-              static_cast<double>(payload.writtenBytes) / 1e6, static_cast<double>(kTargetSize) / 1e6);
+  std::printf("apply:  %d records (%d runs), %.1f MB of record writes from a %.1f MB payload, %.1f MB target\n",
+              kRecords, payload.runs, static_cast<double>(payload.writtenBytes) / 1e6,
+              static_cast<double>(payload.bytes.size()) / 1e6, static_cast<double>(kTargetSize) / 1e6);
   std::printf("        Patch! %.1f ms, cp of the target %.1f ms: %.2fx (goal at most 2x)\n", apply * 1e3, cp * 1e3,
               apply / cp);
 
