@@ -1,4 +1,5 @@
 // usage: player_probe memory|file|resource WORK-FOLDER
+//        player_probe bench SECONDS
 //
 // Plays the demo tune through the real waveform device from one kind of
 // source and checks the player's small entries against the device: the
@@ -6,11 +7,14 @@
 // freezes the time while the device runs on, resume goes on from there, and
 // a stop clears title, time and levels. The resource case writes the tune
 // into a copy of this program as RT_RCDATA resources and runs the copy.
-// Exit code 0 when every check passed.
+// Exit code 0 when every check passed. The bench mode is no test: it prints
+// the CPU time the audio thread takes while the demo tune and a 32-channel
+// song play for SECONDS each on the real device.
 #include <windows.h>
 #include <mmsystem.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -179,6 +183,42 @@ int PlayFromResourceCopy(const std::string& folder) {
   return static_cast<int>(code);
 }
 
+double ThreadCpuSeconds(HANDLE thread) {
+  FILETIME created, ended, kernel, user;
+  if (GetThreadTimes(thread, &created, &ended, &kernel, &user) == FALSE) return -1.0;
+  auto seconds = [](const FILETIME& time) {
+    return static_cast<double>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
+                               time.dwLowDateTime) * 1e-7;
+  };
+  return seconds(kernel) + seconds(user);
+}
+
+int Bench(double seconds) {
+  struct Song {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  };
+  const Song songs[] = {{"demo tune (6 channels)", DemoTuneBytes()},
+                        {"demo tune on 32 channels", DemoTuneOnChannels(32)}};
+  std::printf("audio thread CPU while playing %.0f s (goal: below 1%% of one core)\n", seconds);
+  for (const Song& song : songs) {
+    if (PlaySong(song.bytes.data(), song.bytes.size(), PLAY_MEMORY) == 0) {
+      std::printf("%-28s does not play\n", song.name);
+      continue;
+    }
+    const HANDLE thread = static_cast<HANDLE>(ThePlayer.AudioThreadHandle);
+    const double before = ThreadCpuSeconds(thread);
+    const std::uint32_t device_before = DeviceBytes();
+    Sleep(static_cast<DWORD>(seconds * 1000));
+    const double cpu = ThreadCpuSeconds(thread) - before;
+    const double device_seconds = (DeviceBytes() - device_before) / 192000.0;
+    StopSong();
+    std::printf("%-28s %8.3f s CPU, %6.3f%% of a core; the device played %.1f s meanwhile\n",
+                song.name, cpu, 100.0 * cpu / seconds, device_seconds);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -188,9 +228,11 @@ int main(int argc, char** argv) {
   }
   const std::string mode = argv[1];
   const std::string folder = WindowsFolder(argv[2]);
-  CreateDirectoryA(folder.c_str(), nullptr);
+  if (mode != "bench") CreateDirectoryA(folder.c_str(), nullptr);
   try {
-    if (mode == "memory") {
+    if (mode == "bench") {
+      return Bench(std::atof(argv[2]));
+    } else if (mode == "memory") {
       PlayFromMemory();
     } else if (mode == "file") {
       PlayFromFile(folder);

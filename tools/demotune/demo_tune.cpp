@@ -332,3 +332,20 @@ Module DemoTune() {
 }
 
 std::vector<std::uint8_t> DemoTuneBytes() { return xmwriter::WriteXm(DemoTune()); }
+
+std::vector<std::uint8_t> DemoTuneOnChannels(std::uint16_t channels) {
+  Module song = DemoTune();
+  const std::uint32_t parts = song.CellChannels();
+  song.Channels = channels;
+  for (xmwriter::Pattern& pattern : song.Patterns) {
+    std::vector<Cell> cells(std::size_t{pattern.Rows} * channels);
+    for (std::uint32_t row = 0; row < pattern.Rows; ++row) {
+      for (std::uint32_t channel = 0; channel < channels; ++channel) {
+        const std::size_t from = std::size_t{row} * parts + channel % parts;
+        if (from < pattern.Cells.size()) cells[std::size_t{row} * channels + channel] = pattern.Cells[from];
+      }
+    }
+    pattern.Cells = std::move(cells);
+  }
+  return xmwriter::WriteXm(song);
+}

@@ -13,3 +13,7 @@ xmwriter::Module DemoTune();
 
 // The tune as XM bytes.
 std::vector<std::uint8_t> DemoTuneBytes();
+
+// The tune spread over more channels (up to 64) for benchmarks: channel c
+// plays part c mod 6, so every channel is busy all the time.
+std::vector<std::uint8_t> DemoTuneOnChannels(std::uint16_t channels);
