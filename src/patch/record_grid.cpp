@@ -5,7 +5,6 @@
 RecordGrid::RecordGrid(int columns, int rows, int fixedColumns, int fixedRows)
     : columns_(std::max(columns, 0)), fixedColumns_(fixedColumns), fixedRows_(fixedRows), rows_(0) {
   SetRowCount(rows);
-  fixedRows_ = fixedRows;
 }
 
 void RecordGrid::SetRowCount(int rows) {

@@ -148,14 +148,25 @@ Bytes ReferencePatch(Bytes target, const Bytes& payload) {
 // and reach the target in far fewer writes than there are records.
 TEST(RecordWalk, BufferedWritesGiveTheByteByByteResult) {
   std::mt19937 random(2016);
-  for (std::size_t targetSize : {std::size_t{0}, std::size_t{1000}, std::size_t{300000}}) {
+  const struct {
+    std::size_t targetSize;
+    std::uint32_t offsets;     // records start below this
+    std::uint32_t longestData; // and carry up to this many bytes
+  } cases[] = {
+      {0, 400000, 3000},      // everything past the old end
+      {1000, 400000, 3000},   // a small target that grows
+      {300000, 400000, 3000}, // across many 64 KB steps
+      {500, 2000, 40},        // dense: records touch, nest and overlap all the time
+  };
+  for (const auto& c : cases) {
+    const std::size_t targetSize = c.targetSize;
     IpsBuilder ips;
     for (int i = 0; i < 400; ++i) {
-      const std::uint32_t offset = random() % 400000;
+      const std::uint32_t offset = random() % c.offsets;
       if (random() % 10 == 0) {
-        ips.Run(offset, static_cast<std::uint16_t>(random() % 70000 % 65536), static_cast<std::uint8_t>(random()));
+        ips.Run(offset, static_cast<std::uint16_t>(random() % (c.longestData * 20)), static_cast<std::uint8_t>(random()));
       } else {
-        Bytes data(1 + random() % 3000);
+        Bytes data(1 + random() % c.longestData);
         for (auto& byte : data) byte = static_cast<std::uint8_t>(random());
         ips.Plain(offset == 0x454F46 ? 1 : offset, data);
       }

@@ -33,7 +33,7 @@ IpsWalk WalkIps(ByteSpan patch, std::size_t base) {
       walk.complete = true;
       return walk;
     }
-    IpsEntry entry{*offset, 0, 0, 0, start};
+    IpsRecord entry{*offset, 0, 0, 0, start};
     const auto size = ReadBig(patch, at, 2);
     if (!size) return cutShort();
     at += 2;

@@ -7,7 +7,7 @@
 
 #include "byte_view.h"
 
-struct IpsEntry {
+struct IpsRecord {
   std::uint32_t offset;
   std::uint16_t size;  // 0 for a run record
   std::uint16_t runLength;
@@ -16,7 +16,7 @@ struct IpsEntry {
 };
 
 struct IpsWalk {
-  std::vector<IpsEntry> records;
+  std::vector<IpsRecord> records;
   // Where the walk stopped: one past "EOF", or where the problem is.
   std::size_t end = 0;
   bool complete = false;

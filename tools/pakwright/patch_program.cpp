@@ -109,7 +109,7 @@ Inspection InspectPatchProgram(ByteSpan file) {
   }
   out += "number  offset  end offset   size  kind\n";
   for (std::size_t i = 0; i < walk.records.size(); ++i) {
-    const IpsEntry& record = walk.records[i];
+    const IpsRecord& record = walk.records[i];
     const std::size_t count = record.size > 0 ? record.size : record.runLength;
     // The last byte the record writes; a run of length 0 writes none.
     const std::string end = count > 0 ? HexText(std::int64_t{record.offset} + static_cast<std::int64_t>(count) - 1) : "-";
