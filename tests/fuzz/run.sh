@@ -31,10 +31,17 @@ else
   echo "fuzz: no shared modules, skipped"
 fi
 
-echo "fuzz: ${seconds}s from $(ls "$work/seeds" | wc -l) seeds"
-"$harness" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=2048 \
+# Up to four worker processes; in fork mode timeouts and running out of
+# memory must count as findings too.
+workers=$(nproc)
+[ "$workers" -gt 4 ] && workers=4
+parallel=()
+[ "$workers" -gt 1 ] && parallel=(-fork="$workers" -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0)
+
+echo "fuzz: ${seconds}s, $workers worker(s), from $(ls "$work/seeds" | wc -l) seeds"
+"$harness" "${parallel[@]}" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=2048 \
   -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
   "$work/corpus" "$work/seeds" 2>"$work/fuzz.log" \
   || { tail -n 80 "$work/fuzz.log"; exit 1; }
-grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$work/fuzz.log" || true
+grep -E '^#[0-9]+' "$work/fuzz.log" | tail -n 1 || true
 echo "fuzz: no findings"
