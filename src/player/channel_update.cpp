@@ -49,6 +49,8 @@ constexpr int64_t kLinearPitchOrigin = 4608;
 // (0x3AAAAAAB) decides a few frequencies, so it must not be a double.
 constexpr float kOctavesPerPitchUnit = 1.0f / 768.0f;
 constexpr int64_t kOutputRate = 48000;
+// |pitch| beyond 768 x 64 octaves gives a frequency far outside the bounds.
+constexpr int64_t kPitchLimit = 768 * 64;
 constexpr int64_t kMinFrequency = 100;
 constexpr int64_t kMaxFrequency = 768000;
 // FinalVolume = volume * envelope * fade-out * global * 255 / 2^35.
@@ -125,11 +127,29 @@ void UpdatePanning(const MusicChannel& channel, MixVoice& voice) {
   SetSideTargets(voice);
 }
 
+// 2^x from additions, multiplications and an exact power-of-two scaling
+// only, so that every build (whatever its maths library) computes the same
+// bits. The series of e^(f ln 2) for the fraction f in [0, 1) is taken far
+// enough that the result is within a few units of the last place.
+double PowerOfTwo(double x) {
+  double whole = std::floor(x);
+  double t = (x - whole) * 0.69314718055994530942;
+  double term = 1.0;
+  double sum = 1.0;
+  for (int k = 1; k <= 18; ++k) {
+    term = term * t / k;
+    sum += term;
+  }
+  return std::ldexp(sum, static_cast<int>(whole));
+}
+
 int64_t FrequencyOf(const XmSong& song, const MusicChannel& channel, int64_t periodSum) {
   if ((song.Flags & kLinearFrequencyFlag) == 0) return kAmigaFrequencyConstant / periodSum;
   int64_t pitch = kLinearPitchOrigin - channel.Period + channel.PeriodOffset;
+  // Far outside the audible range either way; keeps the power of two finite.
+  if (pitch < -kPitchLimit || pitch > kPitchLimit) return kMinFrequency;
   double octaves = static_cast<double>(pitch) * static_cast<double>(kOctavesPerPitchUnit);
-  double frequency = std::nearbyint(kLinearBaseFrequency * std::exp2(octaves));
+  double frequency = std::nearbyint(kLinearBaseFrequency * PowerOfTwo(octaves));
   // Compared as a double: a wild pitch may give a value no integer holds.
   if (!(frequency >= static_cast<double>(kMinFrequency))) return kMinFrequency;
   if (!(frequency <= static_cast<double>(kMaxFrequency))) return kMinFrequency;

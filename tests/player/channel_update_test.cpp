@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -309,6 +310,22 @@ TEST(ChannelPitch, FrequenciesOfLinearAndAmigaPeriods) {
     c.Update(FlagPitch);
     EXPECT_EQ(StepOf(c.voice()), StepOf(k.frequency))
         << (k.flags ? "linear " : "Amiga ") << k.period << " + " << k.offset;
+  }
+}
+
+TEST(ChannelPitch, LinearFrequencyMatchesAnExtendedPrecisionReference) {
+  // The player computes its own power of two so that every build agrees;
+  // over every pitch a song can reach it rounds as extended precision does.
+  const long double octavesPerUnit = 1.0f / 768.0f;
+  for (int32_t pitch = -6000; pitch <= 9000; ++pitch) {
+    if (pitch == 4608) continue;  // period 0 keeps the step
+    long double exact = 8363.0L * std::exp2l(pitch * octavesPerUnit);
+    int64_t expected = std::llrint(exact);
+    if (expected < 100 || expected > 768000) expected = 100;
+    Channel c;
+    c.channel.Period = 4608 - pitch;
+    c.Update(FlagPitch);
+    ASSERT_EQ(StepOf(c.voice()), StepOf(expected)) << "pitch " << pitch;
   }
 }
 

@@ -11,7 +11,7 @@ const char* const kRenderUsage =
     "\n"
     "Renders the module as the player sends it to the device: 48000 Hz, 16-bit\n"
     "stereo, in whole blocks of 1024 frames.\n"
-    "  -o FILE       the WAV file to write\n"
+    "  -o FILE       the WAV file to write (- for standard output)\n"
     "  --seconds N   render N seconds (rounded up to whole blocks), looping the\n"
     "                song; without it the song is rendered once, to its end\n"
     "  --noloop      stop at the end of the song as a song played without looping\n"

@@ -14,6 +14,7 @@ constexpr uint16_t kChannels = 2;
 constexpr uint16_t kBitsPerSample = 16;
 constexpr uint16_t kBlockAlign = kChannels * kBitsPerSample / 8;
 constexpr uint32_t kHeaderBytes = 44;
+constexpr size_t kWriteBuffer = size_t{1} << 20;
 // A RIFF file counts its bytes in 32 bits.
 constexpr uint64_t kMaxDataBytes = 0xFFFFFFFFull - kHeaderBytes;
 
@@ -36,11 +37,20 @@ bool WavFile::Open(const std::string& path, uint32_t frameRate, std::string& err
   path_ = path;
   frameRate_ = frameRate;
   dataBytes_ = 0;
-  file_ = std::fopen(path.c_str(), "wb");
-  if (file_ == nullptr) {
-    error = "cannot create '" + path + "': " + Reason();
-    return false;
+  if (path == "-") {
+    // Streamed: a pipe cannot be rewound, so the header keeps size 0.
+    file_ = stdout;
+    removable_ = false;
+  } else {
+    file_ = std::fopen(path.c_str(), "wb");
+    if (file_ == nullptr) {
+      error = "cannot create '" + path + "': " + Reason();
+      return false;
+    }
   }
+  // Large writes: far fewer system calls per second of audio.
+  std::setvbuf(file_, nullptr, _IOFBF, kWriteBuffer);
+  if (file_ == stdout) return WriteHeader(error);
   // Only a regular file is ever deleted again (never a device like /dev/null).
   struct stat info {};
   removable_ = fstat(fileno(file_), &info) == 0 && S_ISREG(info.st_mode);
@@ -93,8 +103,8 @@ bool WavFile::Write(const int16_t* samples, size_t count, std::string& error) {
 }
 
 bool WavFile::Finish(std::string& error) {
-  // Seeking fails on pipes and devices; their header keeps size 0.
-  if (std::fseek(file_, 0, SEEK_SET) == 0 && !WriteHeader(error)) return false;
+  // Seeking fails on pipes; their header keeps size 0.
+  if (path_ != "-" && std::fseek(file_, 0, SEEK_SET) == 0 && !WriteHeader(error)) return false;
   std::FILE* file = file_;
   file_ = nullptr;
   if (std::fclose(file) != 0) {
