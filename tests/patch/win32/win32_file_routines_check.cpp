@@ -1,0 +1,107 @@
+// Checks the Win32 file routines where they meet the system: run under Wine
+// by the win32 build's tests. Prints every failed expectation and exits 1.
+
+#include <windows.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "patch/file_routines.h"
+
+namespace {
+
+int failures = 0;
+
+void Expect(bool holds, const std::string& what) {
+  if (!holds) {
+    std::printf("FAILED: %s\n", what.c_str());
+    ++failures;
+  }
+}
+
+int ErrorOf(const std::function<void()>& act) {
+  try {
+    act();
+  } catch (const FileError& error) {
+    return error.Code();
+  }
+  return 0;
+}
+
+void Make(const std::string& name, const std::string& content) {
+  const HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+std::string Content(const std::string& name) {
+  const HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  std::string content(1 << 16, '\0');
+  DWORD got = 0;
+  ReadFile(file, content.data(), static_cast<DWORD>(content.size()), &got, nullptr);
+  CloseHandle(file);
+  content.resize(got);
+  return content;
+}
+
+}  // namespace
+
+int main() {
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  const std::string folder = std::string(temp) + "form-file-routines-" + std::to_string(GetCurrentProcessId());
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string target = folder + "\\target.bin";
+  const std::string copy = folder + "\\target.bin_backup";
+  Make(target, "0123456789");
+  FileRoutines& files = SystemFileRoutines();
+
+  // Reading and writing, behind the end too, while a viewer keeps it open.
+  const HANDLE viewer = CreateFileA(target.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const FileHandle file = files.Open(target);
+  char four[4] = {};
+  files.Seek(file, 3);
+  files.ReadExact(file, four, 4);
+  Expect(std::string(four, 4) == "3456", "reads at an absolute position");
+  files.Seek(file, 12);
+  files.Write(file, "ab", 2);
+  char rest[16];
+  files.Seek(file, 8);
+  Expect(files.ReadUpTo(file, rest, sizeof rest) == 6, "reads up to the end");
+  files.Seek(file, 13);
+  Expect(ErrorOf([&] { files.ReadExact(file, rest, 2); }) == kEndOfFile, "a short read fails with 100");
+  files.Close(file);
+  CloseHandle(viewer);
+  Expect(Content(target) == std::string("0123456789\0\0ab", 14), "the file grew behind its end");
+  Expect(files.FileSize(target) == 14u, "size by name");
+
+  // Open failures carry the system's codes.
+  Expect(ErrorOf([&] { files.Open(folder + "\\missing.bin"); }) == ERROR_FILE_NOT_FOUND, "missing file: 2");
+  const HANDLE holder = CreateFileA(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  Expect(ErrorOf([&] { files.Open(target); }) == ERROR_SHARING_VIOLATION, "held without sharing: 32");
+  CloseHandle(holder);
+
+  // Whole-file copies, deletions and look-ups never raise.
+  Make(copy, "an older, longer copy of the file");
+  Expect(files.CopyWholeFile(target, copy), "copy over an older copy");
+  Expect(Content(copy) == Content(target), "the copy replaces the older one whole");
+  Expect(!files.CopyWholeFile(folder + "\\missing.bin", copy), "copy of a missing file fails");
+  Expect(files.FileExists(copy), "an existing file exists");
+  Expect(!files.FileExists(folder), "a folder does not count as a file");
+  Expect(!files.FileSize(folder).has_value(), "a folder has no file size");
+  Expect(files.RemoveFile(copy), "delete");
+  Expect(!files.RemoveFile(copy), "delete of a missing file fails");
+
+  const std::string self = files.ProgramPath();
+  Expect(self.find("win32_file_routines_check") != std::string::npos, "the program's own path: " + self);
+  Expect(files.FileExists(self), "the program's own file exists");
+
+  DeleteFileA(target.c_str());
+  RemoveDirectoryA(folder.c_str());
+  std::printf("%s\n", failures == 0 ? "all Win32 file routine checks passed" : "some checks failed");
+  return failures == 0 ? 0 : 1;
+}
