@@ -1,0 +1,40 @@
+#include "patch/file_routines.h"
+#include "patch/patch_buttons.h"
+#include "window/form1.h"
+#include "window/form1_system.h"
+#include "window/form1_window.h"
+#include "window/info_text.h"
+#include "window/music_start.h"
+#include "window/patch_name.h"
+
+void Form1Logic::Form1Start() {
+  // Only the fade-in runs until the first close request.
+  window_.StopFadeOutTimer();
+  patch_.FileSelected = 0;
+  window_.SetMemo1Text("");
+
+  const std::string programPath = files_.ProgramPath();
+  state_.PatchName = PatchNameOf(programPath);
+
+  // The side file is looked up in the working directory, not beside the
+  // program: a relative name.
+  const std::string infoName = state_.PatchName + ".txt";
+  state_.InfoFileFound = files_.FileExists(infoName) ? 1 : 0;
+  if (state_.InfoFileFound) {
+    // A file that cannot be read leaves Memo1 empty; nothing is reported.
+    state_.InfoText = system_.ReadWholeFile(infoName).value_or("");
+    window_.SetMemo1Text(TextUpToFirstZero(state_.InfoText));
+  } else {
+    window_.AppendMemo1Text(GeneratedInfoText(system_.CreationDateText(),
+                                              files_.FileSize(programPath).value_or(0),
+                                              state_.PatchName));
+  }
+
+  window_.SetLabel1Text(kWaitingStatus);
+  window_.SetCaption(state_.PatchName);
+
+  window_.StartFadeInTimer();
+  window_.SetOpacity(0);
+
+  StartMusic(state_.PatchName, files_);
+}

@@ -1,0 +1,39 @@
+#include "window/win32/last_chance_report.h"
+
+#include <windows.h>
+
+#include <exception>
+#include <string>
+
+#include "patch/last_chance_report.h"
+#include "window/patch_name.h"
+#include "window/win32/module_path.h"
+
+void ShowLastChanceReport() noexcept {
+  // Building the text may itself fail (no memory): the box must still come
+  // up and the exit code must still be 1.
+  std::string text = "Exception in module";
+  std::string title = "Error";
+  try {
+    const std::string program = ModulePath();
+    text = LastChanceReportForCurrentException(FileNameOf(program));
+    // The application's title, as every other box of the program shows it.
+    title = PatchNameOf(program);
+  } catch (...) {
+  }
+  MessageBoxA(nullptr, text.c_str(), title.c_str(), MB_OK | MB_SYSTEMMODAL | MB_ICONERROR);
+  ExitProcess(1);
+}
+
+void InstallLastChanceReport() noexcept {
+  std::set_terminate([] {
+    if (std::current_exception()) {
+      try {
+        std::rethrow_exception(std::current_exception());
+      } catch (...) {
+        ShowLastChanceReport();
+      }
+    }
+    ExitProcess(1);
+  });
+}

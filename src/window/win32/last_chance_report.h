@@ -1,0 +1,10 @@
+#pragma once
+// The last-chance error report: shows the error that nothing else caught
+// in a system-modal box without owner, then ends the program with exit
+// code 1. Call it from inside a catch block.
+
+[[noreturn]] void ShowLastChanceReport() noexcept;
+
+// Makes an exception that escapes anywhere else (a thread, a noexcept
+// function) end in the same report rather than in a silent abort.
+void InstallLastChanceReport() noexcept;
