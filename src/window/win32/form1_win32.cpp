@@ -1,6 +1,6 @@
 #include "window/win32/form1_win32.h"
 
-#include <windowsx.h>
+#include <stdexcept>
 
 #include "patch/file_routines.h"
 #include "window/win32/form1_layout.h"

@@ -1,0 +1,122 @@
+#pragma once
+// In-memory stand-ins for what Form1's handlers reach: the window, the
+// system and the file routines, plus a tiny event loop that delivers timer
+// ticks and posted close requests the way the message loop does.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "patch/file_routines.h"
+#include "patch/patch_buttons.h"
+#include "window/form1.h"
+#include "window/form1_system.h"
+#include "window/form1_window.h"
+
+class FakeForm1Window final : public Form1Window {
+ public:
+  std::string memo1 = "Memo1\r\n";
+  std::string label1 = "Label1";
+  std::string caption = "Form1";
+  std::uint8_t opacity = 255;
+  bool fadeInRunning = false;
+  bool fadeOutRunning = false;
+  int closeRequestsPosted = 0;
+  std::vector<std::string> notes;
+  // Every opacity set, in order.
+  std::vector<int> opacityTrace;
+
+  void SetMemo1Text(const std::string& text) override { memo1 = text; }
+  void AppendMemo1Text(const std::string& text) override { memo1 += text; }
+  void SetLabel1Text(const std::string& text) override { label1 = text; }
+  void SetCaption(const std::string& text) override { caption = text; }
+  std::uint8_t Opacity() override { return opacity; }
+  void SetOpacity(std::uint8_t value) override {
+    opacity = value;
+    opacityTrace.push_back(value);
+  }
+  void StartFadeInTimer() override { fadeInRunning = true; }
+  void StopFadeInTimer() override { fadeInRunning = false; }
+  void StartFadeOutTimer() override { fadeOutRunning = true; }
+  void StopFadeOutTimer() override { fadeOutRunning = false; }
+  void PostCloseRequest() override { ++closeRequestsPosted; }
+  void ShowNote(const std::string& text) override { notes.push_back(text); }
+};
+
+class FakeForm1System final : public Form1System {
+ public:
+  std::map<std::string, std::string> readable;
+  std::string dateText = "09/21/2016 6:16:11   ";
+
+  std::optional<std::string> ReadWholeFile(const std::string& name) override {
+    const auto found = readable.find(name);
+    if (found == readable.end()) return std::nullopt;
+    return found->second;
+  }
+  std::string CreationDateText() override { return dateText; }
+};
+
+// Only what Form1's handlers use; anything else is a test mistake.
+class FakeForm1Files final : public FileRoutines {
+ public:
+  std::string programPath = "C:\\Tools\\fix.exe";
+  std::map<std::string, std::uint64_t> sizes{{"C:\\Tools\\fix.exe", 318464}};
+  std::vector<std::string> removed;
+
+  FileHandle Open(const std::string&) override { throw std::logic_error("Open"); }
+  void Seek(FileHandle, std::uint64_t) override { throw std::logic_error("Seek"); }
+  void ReadExact(FileHandle, void*, std::size_t) override { throw std::logic_error("ReadExact"); }
+  std::size_t ReadUpTo(FileHandle, void*, std::size_t) override { throw std::logic_error("ReadUpTo"); }
+  void Write(FileHandle, const void*, std::size_t) override { throw std::logic_error("Write"); }
+  void Close(FileHandle) override { throw std::logic_error("Close"); }
+  bool CopyWholeFile(const std::string&, const std::string&) override { throw std::logic_error("Copy"); }
+  bool RemoveFile(const std::string& name) override {
+    removed.push_back(name);
+    return sizes.erase(name) != 0;
+  }
+  bool FileExists(const std::string& name) override { return sizes.count(name) != 0; }
+  std::optional<std::uint64_t> FileSize(const std::string& name) override {
+    const auto found = sizes.find(name);
+    if (found == sizes.end()) return std::nullopt;
+    return found->second;
+  }
+  std::string ProgramPath() override { return programPath; }
+};
+
+struct Form1Fixture {
+  FakeForm1Window window;
+  FakeForm1System system;
+  FakeForm1Files files;
+  PatchState patch;
+  Form1Logic form1{window, system, files, patch};
+  bool closed = false;
+
+  // Asks Form1 to close as the system would; true when it was accepted.
+  bool RequestClose() {
+    bool accept = true;
+    form1.Form1Close(accept);
+    closed = closed || accept;
+    return accept;
+  }
+
+  // One round of the message loop: a tick of each running timer, then the
+  // close requests those ticks posted.
+  void Round() {
+    if (window.fadeInRunning) form1.FadeInTimerTick();
+    if (window.fadeOutRunning) form1.FadeOutTimerTick();
+    for (; window.closeRequestsPosted > 0 && !closed; --window.closeRequestsPosted) RequestClose();
+  }
+
+  // Rounds until Form1 has closed; the number of rounds, or -1 past limit.
+  int RunUntilClosed(int limit) {
+    for (int rounds = 1; rounds <= limit; ++rounds) {
+      Round();
+      if (closed) return rounds;
+    }
+    return -1;
+  }
+};

@@ -1,0 +1,28 @@
+// PatchName is the caption and the base name of the side files, so it
+// must follow the file name exactly: everything from the last "." of the
+// file name on goes, and a name without "." stays whole.
+#include <gtest/gtest.h>
+
+#include "window/patch_name.h"
+
+TEST(PatchName, DropsFolderAndExtension) {
+  const struct {
+    const char* path;
+    const char* patchName;
+    const char* fileName;
+  } cases[] = {
+      {"C:\\Tools\\fix.exe", "fix", "fix.exe"},
+      {"C:\\Tools\\fix.bin", "fix", "fix.bin"},
+      {"C:\\Tools\\fix", "fix", "fix"},
+      {"C:\\Tools\\my.game.fix.exe", "my.game.fix", "my.game.fix.exe"},
+      // A dot in a folder name is not an extension.
+      {"C:\\v1.2\\fix", "fix", "fix"},
+      {"Z:/tmp/fix.exe", "fix", "fix.exe"},
+      {"fix.exe", "fix", "fix.exe"},
+      {"C:\\Tools\\.exe", "", ".exe"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PatchNameOf(c.path), c.patchName) << c.path;
+    EXPECT_EQ(FileNameOf(c.path), c.fileName) << c.path;
+  }
+}
