@@ -12,7 +12,7 @@ packages=(
   # form.exe cross build
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
   # the real program under Wine, in a virtual display, with captured sound
-  wine wine32:i386 xvfb xauth x11-utils imagemagick libasound2-plugins:i386 alsa-utils
+  wine wine32:i386 fonts-wine xvfb xauth x11-utils imagemagick libasound2-plugins:i386 alsa-utils
   # benchmarks: peers to compare with, never linked
   openmpt123 xmp time
 )

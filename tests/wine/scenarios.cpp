@@ -1,0 +1,299 @@
+// The end-to-end cases: each starts its own copy of form.exe, under its
+// own name (so captions differ between cases running side by side), in a
+// folder of its own.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "driver.h"
+#include "scenarios.h"
+
+namespace {
+
+const Bytes kNoRecords = IpsPayload().Finish();
+
+// The date text the program carries, read from its resource the way the
+// program does: up to the first zero byte.
+std::string CreationDateOf(const std::string& exe) {
+  HMODULE module = LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  Check(module != nullptr, "cannot load the resources of " + exe);
+  HRSRC resource = FindResourceA(module, "FORM_CREATION_DATE", MAKEINTRESOURCEA(10));
+  Check(resource != nullptr, "no FORM_CREATION_DATE resource");
+  Check(SizeofResource(module, resource) == 32, "FORM_CREATION_DATE is not 32 bytes");
+  const char* bytes = static_cast<const char*>(LockResource(LoadResource(module, resource)));
+  std::string text(bytes, strnlen(bytes, 32));
+  FreeLibrary(module);
+  return text;
+}
+
+std::string GeneratedText(const FormUnderTest& form) {
+  return " The following executable patch was created by\r\n"
+         " Marrowind's Pakwright program!\r\n"
+         " Parameters:\r\n"
+         " Date of creation: " + CreationDateOf(form.Path()) + "\r\n"
+         " The size of the patch: " + std::to_string(ReadBytes(form.Path()).size()) + " bites\r\n"
+         " Name of patch: " + form.Caption() + ".exe";
+}
+
+void CloseAndExpectExitCode0(FormUnderTest& form) {
+  form.RequestClose();
+  CheckEqual(std::to_string(form.WaitForExit(20000)), "0", "exit code");
+}
+
+// Start-up state shared by every fresh window.
+void ExpectFreshWindow(FormUnderTest& form) {
+  CheckEqual(form.ControlText(kLabel1), "     Status: waiting...", "Label1");
+  Check(form.ControlEnabled(kSelectFileButton) && form.ControlEnabled(kPatchButton) &&
+            form.ControlEnabled(kAboutButton),
+        "all three buttons enabled at start");
+  CheckEqual(form.ControlText(kSelectFileButton), "Select file", "button text");
+  CheckEqual(form.ControlText(kPatchButton), "Patch!", "button text");
+  CheckEqual(form.ControlText(kAboutButton), "About...", "button text");
+  CheckEqual(form.ControlText(kBackupCheckBox), "Create a backup copy of the file", "check box text");
+  Check(!form.Checked(kBackupCheckBox), "backup box unchecked at start");
+  RECT client;
+  GetClientRect(form.Form1(), &client);
+  CheckEqual(std::to_string(client.right) + "x" + std::to_string(client.bottom), "337x393", "client area");
+}
+
+// Without fix.txt the generated text; the window fades in to full
+// opacity; a close request at full opacity is refused and starts the
+// fade-out, which ends in an accepted close.
+void StartupGeneratedFadeAndClose(const Args& args) {
+  FormUnderTest form(args.formExe, args.folder, "startup.exe", kNoRecords);
+  form.Start(args.folder);
+  CheckEqual(form.ControlText(kMemo1), GeneratedText(form), "Memo1");
+  ExpectFreshWindow(form);
+
+  form.WaitForOpacity(255);
+  form.RequestClose();
+  Sleep(50);
+  Check(form.Form1Alive(), "a close request at full opacity was accepted");
+  int lowest = 255;
+  int samples = 0;
+  while (form.Form1Alive()) {
+    const int opacity = form.Opacity();
+    if (!form.Form1Alive()) break;
+    lowest = std::min(lowest, opacity);
+    ++samples;
+    Check(opacity >= 10, "the window closed below opacity 10");
+    Sleep(2);
+  }
+  Check(lowest <= 15, "the window closed at opacity " + std::to_string(lowest));
+  Check(samples > 5, "the window closed without fading out");
+  CheckEqual(std::to_string(form.WaitForExit(20000)), "0", "exit code");
+}
+
+// fix.txt in the working directory replaces the generated text, up to
+// its first zero byte; started from another folder, the program does not
+// see it.
+void StartupTexts(const Args& args) {
+  FormUnderTest form(args.formExe, args.folder, "texts.exe", kNoRecords);
+  WriteBytes(JoinPath(args.folder, "texts.txt"), std::string("Read me.\r\nSecond line.\0hidden", 29));
+  form.Start(args.folder);
+  CheckEqual(form.ControlText(kMemo1), "Read me.\r\nSecond line.", "Memo1 with texts.txt");
+  CheckEqual(form.Caption(), "texts", "caption");
+  form.RequestClose();  // accepted at once: the fade-in has hardly begun, or refused and faded out
+  CheckEqual(std::to_string(form.WaitForExit(20000)), "0", "exit code");
+
+  const std::string elsewhere = JoinPath(args.folder, "elsewhere");
+  MakeEmptyFolder(elsewhere);
+  FormUnderTest again(args.formExe, args.folder, "texts.exe", kNoRecords);
+  again.Start(elsewhere);
+  CheckEqual(again.ControlText(kMemo1), GeneratedText(again), "Memo1 from another working directory");
+  CloseAndExpectExitCode0(again);
+}
+
+struct PatchCase {
+  Bytes original;
+  Bytes payload;
+  Bytes expected;
+};
+
+PatchCase DemoPatch() {
+  PatchCase c;
+  for (int i = 0; i < 64; ++i) c.original += static_cast<char>('a' + i % 26);
+  c.payload = IpsPayload()
+                  .Plain(4, "ABCD")
+                  .Run(20, 5, '\xEE')
+                  .Plain(5, "Z")        // overlaps the first: the later one wins
+                  .Run(30, 0, '\x11')   // writes nothing
+                  .Plain(70, "END")     // behind the end: the target grows
+                  .Finish();
+  c.expected = c.original;
+  c.expected.replace(4, 4, "AZCD");
+  c.expected.replace(20, 5, std::string(5, '\xEE'));
+  c.expected.resize(70, '\0');
+  c.expected += "END";
+  return c;
+}
+
+void SelectTarget(FormUnderTest& form, const std::string& target) {
+  form.Click(kSelectFileButton);
+  form.PickFile(form.WaitForFileDialog(), target);
+  form.WaitForLabel1("     Status: file selected!");
+}
+
+void PatchFlow(const Args& args, bool backup) {
+  const PatchCase c = DemoPatch();
+  FormUnderTest form(args.formExe, args.folder, backup ? "withbackup.exe" : "nobackup.exe", c.payload);
+  const std::string target = JoinPath(args.folder, "game.dat");
+  WriteBytes(target, c.original);
+  form.Start(args.folder);
+
+  SelectTarget(form, target);
+  Check(form.ControlEnabled(kPatchButton), "Patch! enabled after the selection");
+  Check(FileExists(form.SelfCopyPath()), "SelfCopy made by Select file");
+  CheckEqual(ReadBytes(target), c.original, "the target after Select file");
+
+  if (backup) form.Tick(kBackupCheckBox);
+  form.Click(kPatchButton);
+  if (backup) form.ExpectNote("Backup copy of the file: game.dat_backup");
+  form.ExpectNote("Operation completed!");
+  form.WaitForLabel1("     Status: done!");
+  Check(!form.ControlEnabled(kPatchButton), "Patch! disabled after patching");
+  Check(!FileExists(form.SelfCopyPath()), "SelfCopy deleted by Patch!");
+  CheckEqual(ReadBytes(target), c.expected, "the patched target");
+  if (backup) {
+    CheckEqual(ReadBytes(target + "_backup"), c.original, "TargetBackup");
+  } else {
+    Check(!FileExists(target + "_backup"), "no TargetBackup without the box ticked");
+  }
+  CloseAndExpectExitCode0(form);
+}
+
+void PatchWithoutBackup(const Args& args) { PatchFlow(args, false); }
+void PatchWithBackup(const Args& args) { PatchFlow(args, true); }
+
+// "Patch!" before any selection; a cancelled dialog, also after a good
+// selection, which it loses; the dialog starts with the last pick.
+void DialogCancelled(const Args& args) {
+  const PatchCase c = DemoPatch();
+  FormUnderTest form(args.formExe, args.folder, "cancel.exe", c.payload);
+  const std::string target = JoinPath(args.folder, "game.dat");
+  WriteBytes(target, c.original);
+  form.Start(args.folder);
+
+  form.Click(kPatchButton);
+  form.ExpectNote("Please open the file...");
+
+  form.Click(kSelectFileButton);
+  HWND dialog = form.WaitForFileDialog();
+  CheckEqual(form.FileDialogName(dialog), "", "file-name box before any pick");
+  form.CancelFileDialog(dialog);
+  form.ExpectNote("Please open the file!");
+  CheckEqual(form.ControlText(kLabel1), "     Status: waiting...", "Label1 after a cancelled dialog");
+
+  SelectTarget(form, target);
+  // The dialog opens in the last pick's folder with its name in the box:
+  // confirming it as it stands selects the same file again.
+  DeleteFileA(form.SelfCopyPath().c_str());
+  form.Click(kSelectFileButton);
+  dialog = form.WaitForFileDialog();
+  CheckEqual(form.FileDialogName(dialog), "game.dat", "file-name box starts with the last pick");
+  form.PickFile(dialog, form.FileDialogName(dialog));
+  Check(WaitUntil([&] { return FileExists(form.SelfCopyPath()); }), "SelfCopy made by the second Select file");
+  form.WaitForLabel1("     Status: file selected!");
+
+  form.Click(kSelectFileButton);
+  form.CancelFileDialog(form.WaitForFileDialog());
+  form.ExpectNote("Please open the file!");
+  form.Click(kPatchButton);
+  form.ExpectNote("Please open the file...");
+  CheckEqual(ReadBytes(target), c.original, "the target after cancelled runs");
+  CloseAndExpectExitCode0(form);
+}
+
+// A target that another program holds open without sharing cannot be
+// opened for writing: the last-chance report names the error, and the
+// program ends with exit code 1.
+void LockedTarget(const Args& args) {
+  const PatchCase c = DemoPatch();
+  FormUnderTest form(args.formExe, args.folder, "locked.exe", c.payload);
+  const std::string target = JoinPath(args.folder, "game.dat");
+  WriteBytes(target, c.original);
+  HANDLE lock = CreateFileA(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  Check(lock != INVALID_HANDLE_VALUE, "cannot lock the target");
+  form.Start(args.folder);
+
+  form.Click(kSelectFileButton);
+  form.PickFile(form.WaitForFileDialog(), target);
+  const Box report = form.WaitForBox(BoxOwner::Nobody);
+  Check(report.text.rfind("Exception FileError in module locked.exe at ", 0) == 0,
+        "report text: " + report.text);
+  Check(report.text.ends_with(".\nI/O error 32."), "report text: " + report.text);
+  Check((GetWindowLongA(report.window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, "the report is not system-modal");
+  form.Dismiss(report);
+  CheckEqual(std::to_string(form.WaitForExit(20000)), "1", "exit code after the report");
+  CloseHandle(lock);
+  CheckEqual(ReadBytes(target), c.original, "the locked target");
+}
+
+// SelfCopy made by "Select file" goes with the first close request.
+void SelfCopyGoneOnClose(const Args& args) {
+  const PatchCase c = DemoPatch();
+  FormUnderTest form(args.formExe, args.folder, "selfcopy.exe", c.payload);
+  const std::string target = JoinPath(args.folder, "game.dat");
+  WriteBytes(target, c.original);
+  form.Start(args.folder);
+  form.WaitForOpacity(255);
+  SelectTarget(form, target);
+  Check(FileExists(form.SelfCopyPath()), "SelfCopy made by Select file");
+  form.RequestClose();
+  Check(WaitUntil([&] { return !FileExists(form.SelfCopyPath()); }, 5000), "SelfCopy deleted by the close request");
+  Check(form.Form1Alive(), "the window still fades out");
+  CheckEqual(std::to_string(form.WaitForExit(20000)), "0", "exit code");
+  CheckEqual(ReadBytes(target), c.original, "the target after closing");
+}
+
+void About(const Args& args) {
+  FormUnderTest form(args.formExe, args.folder, "about.exe", kNoRecords);
+  form.Start(args.folder);
+  form.Click(kAboutButton);
+  const Box box = form.WaitForBox(BoxOwner::Form1);
+  CheckEqual(box.title, "about", "about box title");
+  const std::string start =
+      "The following executable patch was created by\r\nMarrowind Pakwright program version 1.0.2\r\n\r\n";
+  Check(box.text.rfind(start, 0) == 0, "about text: " + box.text);
+  Check(box.text.find("\r\nWebsite: ") != std::string::npos && box.text.find("\r\nForum: ") != std::string::npos,
+        "about text: " + box.text);
+  form.Dismiss(box);
+  CloseAndExpectExitCode0(form);
+}
+
+// Waits with the window opaque and on screen while a script outside takes
+// its picture: writes "width height left top" to ready.txt and waits for
+// done.txt.
+void Screenshot(const Args& args) {
+  FormUnderTest form(args.formExe, args.folder, "Demo patch.exe", kNoRecords);
+  form.Start(args.folder);
+  form.WaitForOpacity(255);
+  Sleep(300);
+  RECT outer;
+  GetWindowRect(form.Form1(), &outer);
+  WriteBytes(JoinPath(args.folder, "ready.tmp"),
+             std::to_string(outer.right - outer.left) + " " + std::to_string(outer.bottom - outer.top) + " " +
+                 std::to_string(outer.left) + " " + std::to_string(outer.top) + "\n");
+  MoveFileA(JoinPath(args.folder, "ready.tmp").c_str(), JoinPath(args.folder, "ready.txt").c_str());
+  Check(WaitUntil([&] { return FileExists(JoinPath(args.folder, "done.txt")); }, 60000), "no screenshot taken");
+  CloseAndExpectExitCode0(form);
+}
+
+}  // namespace
+
+const std::map<std::string, Scenario>& Scenarios() {
+  static const std::map<std::string, Scenario> scenarios{
+      {"startup-generated-fade-close", StartupGeneratedFadeAndClose},
+      {"startup-texts", StartupTexts},
+      {"patch-without-backup", PatchWithoutBackup},
+      {"patch-with-backup", PatchWithBackup},
+      {"dialog-cancelled", DialogCancelled},
+      {"locked-target", LockedTarget},
+      {"selfcopy-gone-on-close", SelfCopyGoneOnClose},
+      {"about", About},
+      {"screenshot", Screenshot},
+  };
+  return scenarios;
+}
