@@ -1,22 +1,50 @@
 #!/usr/bin/env bash
-# The main job: builds form.exe and starts it. Without a display it runs in a
-# virtual one and saves a screenshot to build/screenshot.png.
+# The main job: builds form.exe and pakwright, makes a demo patch program
+# with them (a small IPS patch that mends a demo target file, the creation
+# date stamped in, the demo tune beside it) and starts it. Without a
+# display it runs in a virtual one and saves a screenshot to
+# build/screenshot.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+jobs=$(nproc)
 cmake --preset win32 >/dev/null
-cmake --build --preset win32 -j "$(nproc)"
+cmake --build --preset win32 -j "$jobs" --target form
+cmake --preset native >/dev/null
+cmake --build --preset native -j "$jobs" --target pakwright demotune_xm
+
+demo=build/demo
+rm -rf "$demo"
+mkdir -p "$demo"
+# The target: a file with two typos that the patch mends.
+printf 'Hello, wrold! This file was made by the demo of form; its patch mends it.\r\nIt spells the word recieve wrong, too.\r\n' \
+  >"$demo/greeting.txt"
+# Two records: "world" at offset 7, "ei" at offset 97 (in "recieve").
+printf 'PATCH\x00\x00\x07\x00\x05world\x00\x00\x61\x00\x02eiEOF' >"$demo/demo.ips"
+build/native/tools/pakwright/pakwright make --program build/win32/src/window/form.exe \
+  --ips "$demo/demo.ips" --out "$demo/Demo patch.exe"
+cp build/native/tools/demotune/demotune.xm "$demo/Demo patch.xm"
+echo "demo patch program: $demo/Demo patch.exe (target: $demo/greeting.txt)"
+
 had_display=${DISPLAY:-}
 source scripts/wine-env.sh
-demo=build/demo
-mkdir -p "$demo"
-cp build/win32/src/window/form.exe "$demo/form.exe"
 cd "$demo"
 if [ -n "$had_display" ]; then
-  wine form.exe
+  source ../../scripts/wine-window-look.sh
+  wine "Demo patch.exe"
 else
-  wine form.exe &
-  sleep 5
-  import -window root ../screenshot.png || true
+  source ../../scripts/wine-window-look.sh virtual
+  wine "Demo patch.exe" &
+  program=$!
+  # The fade-in is over well before this.
+  sleep 4
+  geometry=$(xwininfo -name "Demo patch" 2>/dev/null |
+    awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2}
+         END {if (w) printf "%dx%d+%d+%d", w, h, x, y}')
+  if [ -n "$geometry" ]; then
+    import -window root -crop "$geometry" +repage ../screenshot.png
+  else
+    import -window root ../screenshot.png
+  fi
   echo "screenshot: build/screenshot.png"
-  wineserver -k || true
+  kill "$program" 2>/dev/null || true
 fi

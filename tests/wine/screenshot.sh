@@ -8,12 +8,6 @@ driver=$1 form=$2 work=$3 out=$4
 folder=$work/screenshot
 rm -rf "$folder"
 
-# Without a window manager (a virtual display) Wine draws the caption and
-# frame itself only when told to.
-if [ -z "${FORM_KEEP_WM_DECORATIONS:-}" ]; then
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1 || true
-fi
-
 wine "$driver" screenshot "$form" "$work" &
 driver_pid=$!
 for _ in $(seq 600); do
