@@ -1,5 +1,7 @@
 #include "patch/patch_buttons.h"
 
+#include <algorithm>
+
 #include "patch/colour.h"
 #include "patch/file_routines.h"
 #include "patch/hex_text.h"
@@ -10,6 +12,10 @@
 namespace {
 
 const char kExecute[] = "Execute";
+
+// The plain records' data "Patch!" holds before it writes a batch: enough
+// for any usual patch in one go, and a bound for a 32-bit program.
+constexpr std::size_t kMostHeldData = 64 * 1024 * 1024;
 
 // The name without its folder: fix.exe for C:\Tools\fix.exe.
 std::string FileNameOf(const std::string& path) {
@@ -127,11 +133,11 @@ void PatchButtonClick(PatchWindow& window, FileRoutines& files, PatchState& stat
   const FileHandle target = files.Open(targetName);
 
   PayloadReader payload(files, selfCopy);
-  // Room for the whole rest of SelfCopy: the plain records' data cannot be
-  // more than that.
+  // Room for the rest of SelfCopy, which is more than the plain records'
+  // data, within the batch bound.
   const std::uint64_t selfCopySize = files.FileSize(selfCopyName).value_or(0);
-  TargetChanges changes(static_cast<std::size_t>(
-      selfCopySize > found.scanPosition ? selfCopySize - found.scanPosition : 0));
+  const std::uint64_t payloadSize = selfCopySize > found.scanPosition ? selfCopySize - found.scanPosition : 0;
+  TargetChanges changes(static_cast<std::size_t>(std::min<std::uint64_t>(payloadSize, kMostHeldData)));
   for (;;) {
     const std::uint32_t offset = payload.ReadOffset();
     BeginRecordRow(window, row, offset);
@@ -146,6 +152,9 @@ void PatchButtonClick(PatchWindow& window, FileRoutines& files, PatchState& stat
     // answers for every byte of it.
     if (size > 0) {
       if (window.RecordGridCell(3, row - 1) == kExecute) {
+        // "Select file" has read the whole payload, so a batch written here
+        // is never followed by a payload cut short, unless SelfCopy changed.
+        if (changes.DataSize() + size > kMostHeldData) changes.WriteTo(files, target);
         changes.AddPlain(offset, size);
         for (std::size_t left = size; left > 0;) {
           const auto chunk = payload.ReadDataChunk(left);
@@ -162,7 +171,6 @@ void PatchButtonClick(PatchWindow& window, FileRoutines& files, PatchState& stat
       }
     }
   }
-  // The records are complete: only now does the target change.
   changes.WriteTo(files, target);
 
   files.Close(selfCopy);

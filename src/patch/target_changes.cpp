@@ -58,7 +58,7 @@ std::vector<TargetChanges::Piece> TargetChanges::VisiblePieces() const {
   return pieces;
 }
 
-void TargetChanges::WriteTo(FileRoutines& files, FileHandle target) const {
+void TargetChanges::WriteTo(FileRoutines& files, FileHandle target) {
   // Pieces that follow one another go out together, a block at a time.
   const auto block = std::make_unique<std::uint8_t[]>(kWriteBlock);
   std::size_t filled = 0;
@@ -89,4 +89,6 @@ void TargetChanges::WriteTo(FileRoutines& files, FileHandle target) const {
     }
   }
   flush();
+  changes_.clear();
+  data_.clear();
 }

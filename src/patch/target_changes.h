@@ -4,9 +4,9 @@
 // writing every record byte by byte in payload order: a later record wins
 // where records overlap, and the target grows for records past its end.
 //
-// Nothing reaches the target before the walk is complete, and every target
-// byte is written at most once: the records are resolved from the last one
-// back, each giving only the bytes no later record covers.
+// Every target byte is written at most once per batch: the records are
+// resolved from the last one back, each giving only the bytes no later
+// record covers.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,9 +25,13 @@ class TargetChanges {
   void AppendData(std::span<const std::uint8_t> bytes);
   void AddRun(std::uint32_t offset, std::size_t length, std::uint8_t value);
 
+  // The plain records' data held so far.
+  std::size_t DataSize() const { return data_.size(); }
+
   // Writes the final bytes of every changed stretch into the target, in
-  // file order.
-  void WriteTo(FileRoutines& files, FileHandle target) const;
+  // file order, and forgets the changes. Writing in several batches, each
+  // after the one before, gives the same result as one batch.
+  void WriteTo(FileRoutines& files, FileHandle target);
 
  private:
   struct Change {
