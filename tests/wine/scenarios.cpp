@@ -224,6 +224,7 @@ void LockedTarget(const Args& args) {
   Check(report.text.rfind("Exception FileError in module locked.exe at ", 0) == 0,
         "report text: " + report.text);
   Check(report.text.ends_with(".\nI/O error 32."), "report text: " + report.text);
+  CheckEqual(report.title, "locked", "report title");
   Check((GetWindowLongA(report.window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, "the report is not system-modal");
   form.Dismiss(report);
   CheckEqual(std::to_string(form.WaitForExit(20000)), "1", "exit code after the report");
@@ -246,6 +247,28 @@ void SelfCopyGoneOnClose(const Args& args) {
   Check(form.Form1Alive(), "the window still fades out");
   CheckEqual(std::to_string(form.WaitForExit(20000)), "0", "exit code");
   CheckEqual(ReadBytes(target), c.original, "the target after closing");
+}
+
+// The first close request deletes SelfCopy at once, so a "Patch!" pressed
+// during the fade-out finds it gone: a file failure, reported last-chance.
+void PatchDuringFadeOut(const Args& args) {
+  const PatchCase c = DemoPatch();
+  FormUnderTest form(args.formExe, args.folder, "fadeout.exe", c.payload);
+  const std::string target = JoinPath(args.folder, "game.dat");
+  WriteBytes(target, c.original);
+  form.Start(args.folder);
+  form.WaitForOpacity(255);
+  SelectTarget(form, target);
+  // Both are queued before the fade-out's first tick: they arrive in order.
+  form.RequestClose();
+  form.Click(kPatchButton);
+  const Box report = form.WaitForBox(BoxOwner::Nobody);
+  Check(report.text.rfind("Exception FileError in module fadeout.exe at ", 0) == 0, "report text: " + report.text);
+  Check(report.text.ends_with(".\nFile not found."), "report text: " + report.text);
+  CheckEqual(report.title, "fadeout", "report title");
+  form.Dismiss(report);
+  CheckEqual(std::to_string(form.WaitForExit(20000)), "1", "exit code after the report");
+  CheckEqual(ReadBytes(target), c.original, "the target");
 }
 
 void About(const Args& args) {
@@ -292,6 +315,7 @@ const std::map<std::string, Scenario>& Scenarios() {
       {"dialog-cancelled", DialogCancelled},
       {"locked-target", LockedTarget},
       {"selfcopy-gone-on-close", SelfCopyGoneOnClose},
+      {"patch-during-fade-out", PatchDuringFadeOut},
       {"about", About},
       {"screenshot", Screenshot},
   };

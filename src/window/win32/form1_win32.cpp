@@ -33,12 +33,12 @@ Win32Form1::Win32Form1(HINSTANCE instance, Form1System& system, FileRoutines& fi
   RegisterTargetClass(instance_, kPictureClass, nullptr, nullptr);
 
   CreateForm1();
-  // The timers and the file dialog come before the controls; both timers
-  // start here, and Form1Start stops the fade-out again.
+  CreateControls();
+  // Both timers start here; Form1Start stops the fade-out again. Nothing
+  // ticks before the message loop runs.
   StartFadeInTimer();
   fileDialog_.SetOwner(form1_);
   StartFadeOutTimer();
-  CreateControls();
   CentreOnMouseMonitor(form1_);
   MakeNotResizable();
   logic_.Form1Start();
@@ -61,14 +61,12 @@ void Win32Form1::CreateForm1() {
 }
 
 HWND Win32Form1::CreateControl(const char* className, DWORD style, DWORD exStyle, const char* text, int id,
-                               const ControlPlace& place, bool ownFont) {
+                               const ControlPlace& place) {
   HWND control = CreateWindowExA(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, place.left, place.top,
                                  place.width, place.height, mainPanel_,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
   if (control == nullptr) throw std::runtime_error(std::string("A control cannot be created: ") + text);
-  // The others keep the system's default font.
-  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(ownFont ? controlFont_ : GetStockObject(DEFAULT_GUI_FONT)),
-               FALSE);
+  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(controlFont_), FALSE);
   return control;
 }
 
@@ -82,19 +80,19 @@ void Win32Form1::CreateControls() {
                                   kMainPanelPlace.top, kMainPanelPlace.width, kMainPanelPlace.height, form1_, 0);
   if (mainPanel_ == nullptr) throw std::runtime_error("The main panel cannot be created");
 
-  label1_ = CreateControl("STATIC", SS_LEFT | SS_NOPREFIX, 0, "Label1", kLabel1Id, kLabel1Place, true);
+  label1_ = CreateControl("STATIC", SS_LEFT | SS_NOPREFIX, 0, "Label1", kLabel1Id, kLabel1Place);
   memo1_ = CreateControl("EDIT", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
-                         WS_EX_CLIENTEDGE, "Memo1\r\n", kMemo1Id, kMemo1Place, true);
+                         WS_EX_CLIENTEDGE, "Memo1\r\n", kMemo1Id, kMemo1Place);
   // Room for any information text: the limit is for typing, not for us.
   SendMessageA(memo1_, EM_SETLIMITTEXT, 0, 0);
   selectFileButton_ = CreateControl("BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0, "Select file", kSelectFileButtonId,
-                                    kSelectFileButtonPlace, true);
+                                    kSelectFileButtonPlace);
   patchButton_ = CreateControl("BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0, "Patch!", kPatchButtonId,
-                               kPatchButtonPlace, true);
+                               kPatchButtonPlace);
   aboutButton_ = CreateControl("BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0, "About...", kAboutButtonId,
-                               kAboutButtonPlace, true);
+                               kAboutButtonPlace);
   backupCheckBox_ = CreateControl("BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 0, "Create a backup copy of the file",
-                                  kBackupCheckBoxId, kBackupCheckBoxPlace, true);
+                                  kBackupCheckBoxId, kBackupCheckBoxPlace);
 
   picture_ = static_cast<HBITMAP>(LoadImageA(instance_, kPictureResourceName, IMAGE_BITMAP, 0, 0, 0));
   if (picture_) pictureBrush_ = CreatePatternBrush(picture_);
@@ -115,6 +113,7 @@ void Win32Form1::Show() {
   ShowWindow(form1_, SW_SHOWNORMAL);
   UpdateWindow(form1_);
   SetForegroundWindow(form1_);
+  SetFocus(selectFileButton_);
 }
 
 void Win32Form1::SetMemo1Text(const std::string& text) {
@@ -193,6 +192,17 @@ LRESULT Win32Form1::FrameTarget::OnMessage(HWND window, UINT message, WPARAM wPa
     case WM_TIMER:
       if (wParam == kFadeInTimerId) owner.logic_.FadeInTimerTick();
       if (wParam == kFadeOutTimerId) owner.logic_.FadeOutTimerTick();
+      return 0;
+    case WM_ACTIVATE:
+      // Keyboard focus comes back to the control that had it, as in a
+      // dialog; the first time to "Select file".
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        owner.focused_ = GetFocus();
+      } else {
+        const bool back = IsWindow(owner.focused_) && IsChild(window, owner.focused_) &&
+                          IsWindowEnabled(owner.focused_);
+        SetFocus(back ? owner.focused_ : owner.selectFileButton_);
+      }
       return 0;
     case WM_GETMINMAXINFO:
       if (owner.fixedSize_.cx != 0) {

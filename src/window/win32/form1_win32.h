@@ -83,8 +83,10 @@ class Win32Form1 : public Form1Window, public PatchWindow {
 
   void CreateForm1();
   void CreateControls();
+  // A control on MainPanel in the font of Label1, Memo1, the buttons and
+  // the check box: the only controls made this way.
   HWND CreateControl(const char* className, DWORD style, DWORD exStyle, const char* text,
-                     int id, const struct ControlPlace& place, bool ownFont);
+                     int id, const struct ControlPlace& place);
   void MakeNotResizable();
   void OnCommand(int id, int notification);
   LRESULT OnControlColour(HDC dc, HWND control);
@@ -108,6 +110,8 @@ class Win32Form1 : public Form1Window, public PatchWindow {
   HWND aboutButton_ = nullptr;
   HWND backupCheckBox_ = nullptr;
   HWND pictureBox_ = nullptr;
+  // The control with the keyboard focus while Form1 is inactive.
+  HWND focused_ = nullptr;
   // Held for the patch handlers only; never shown, so it has no window.
   RecordGrid recordGrid_;
   FileDialog fileDialog_;

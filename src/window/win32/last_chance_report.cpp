@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <exception>
 #include <string>
 
@@ -9,7 +10,17 @@
 #include "window/patch_name.h"
 #include "window/win32/module_path.h"
 
+namespace {
+
+// Read by every window procedure; written once, from whichever thread fails.
+std::atomic<bool> reportBegun{false};
+
+}  // namespace
+
+bool LastChanceReportBegun() noexcept { return reportBegun; }
+
 void ShowLastChanceReport() noexcept {
+  reportBegun = true;
   // Building the text may itself fail (no memory): the box must still come
   // up and the exit code must still be 1.
   std::string text = "Exception in module";

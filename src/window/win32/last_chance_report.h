@@ -5,6 +5,11 @@
 
 [[noreturn]] void ShowLastChanceReport() noexcept;
 
+// True from the moment the report begins: the program is ending, so no
+// other handler may run meanwhile, not even from the box's own message
+// loop (a timer tick, a close request).
+bool LastChanceReportBegun() noexcept;
+
 // Makes an exception that escapes anywhere else (a thread, a noexcept
 // function) end in the same report rather than in a silent abort.
 void InstallLastChanceReport() noexcept;

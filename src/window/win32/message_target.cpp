@@ -10,7 +10,7 @@ LRESULT CALLBACK TargetWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
   auto* target = reinterpret_cast<MessageTarget*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (target == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+  if (target == nullptr || LastChanceReportBegun()) return DefWindowProcA(window, message, wParam, lParam);
   return GuardCallback([&] { return target->OnMessage(window, message, wParam, lParam); });
 }
 
