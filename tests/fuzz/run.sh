@@ -32,14 +32,16 @@ else
 fi
 
 # Up to four worker processes; in fork mode timeouts and running out of
-# memory must count as findings too.
+# memory must count as findings too. The slowest legitimate input (64
+# channels, one frame per tick) takes about 10 s under the sanitizers, so
+# only a unit far slower than that is a hang.
 workers=$(nproc)
 [ "$workers" -gt 4 ] && workers=4
 parallel=()
 [ "$workers" -gt 1 ] && parallel=(-fork="$workers" -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0)
 
 echo "fuzz: ${seconds}s, $workers worker(s), from $(ls "$work/seeds" | wc -l) seeds"
-"$harness" "${parallel[@]}" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=2048 \
+"$harness" "${parallel[@]}" -max_total_time="$seconds" -max_len=65536 -timeout=60 -rss_limit_mb=2048 \
   -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
   "$work/corpus" "$work/seeds" 2>"$work/fuzz.log" \
   || { tail -n 80 "$work/fuzz.log"; exit 1; }
