@@ -121,7 +121,7 @@ class Win32PlayerPlatform final : public PlayerPlatform {
   bool FindSongResource(const void* name, std::uintptr_t module, const void** data,
                         std::int32_t* length) override {
     HMODULE owner = reinterpret_cast<HMODULE>(module);
-    HRSRC found = FindResourceA(owner, static_cast<LPCSTR>(name), MAKEINTRESOURCEA(10));
+    HRSRC found = FindResourceA(owner, static_cast<LPCSTR>(name), RT_RCDATA);
     if (found == nullptr) return false;
     HGLOBAL loaded = LoadResource(owner, found);
     if (loaded == nullptr) return false;
