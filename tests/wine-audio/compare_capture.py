@@ -6,20 +6,26 @@ file plugin writes it) is the reference rendering, block for block.
 
 The program hands the device one looping ring of 16 blocks of 4096 bytes
 and refills each block after it has played. So the captured stream must
-begin with exactly the first 16 reference blocks, and each later block in
-ring slot s = i mod 16 must be either the block the slot held on the device's
-previous pass (the device came round before the slot was refilled) or the
-reference block 16 further on. When the device reads a slot while it is
-being refilled, the block it gives is the two run together: one of them up
-to some frame, the other from there on. Anything else is reordered or
-foreign data. The capture may end in the middle of a block (the process
-ended).
+begin with exactly the first 16 reference blocks. After that, ring slot
+s = i mod 16 holds reference blocks s, s + 16, s + 32, ... in this order:
+each captured block is the block the slot held on the device's previous
+pass (the device came round before the slot was refilled) or a later one.
+Wine's device copies the ring a piece at a time, so a slot refilled between
+two pieces gives the older block up to some frame and the newer one from
+there on. Under Wine the device's clock also runs faster than real time, so
+now and then the device laps the thread and a slot is refilled twice before
+the device comes back: the block in between is never heard. Such a slip
+may reach at most two generations ahead of what the slot held. Anything
+else (an older block than the slot held, data of no reference block) is
+reordered or foreign. The capture may end in the middle of a block.
 """
 import struct
 import sys
 
 BLOCK = 4096
+FRAME = 4
 SLOTS = 16
+MAX_STEP = 2  # generations a slot may move on between two passes
 
 
 def wav_data(path):
@@ -35,15 +41,12 @@ def wav_data(path):
     sys.exit(f"{path}: no data chunk")
 
 
-def torn(block, fresh, held):
-    """True when block is one of fresh and held up to a frame, the other after it."""
-    for first, second in ((fresh, held), (held, fresh)):
-        cut = 0
-        while cut < len(block) and block[cut:cut + 4] == first[cut:cut + 4]:
-            cut += 4
-        if block[cut:] == second[cut:len(block)]:
-            return True
-    return False
+def split(block, older, newer):
+    """True when block is older up to some frame and newer from there on."""
+    cut = 0
+    while cut < len(block) and block[cut:cut + FRAME] == older[cut:cut + FRAME]:
+        cut += FRAME
+    return block[cut:] == newer[cut:len(block)]
 
 
 def main():
@@ -56,35 +59,32 @@ def main():
     if len(blocks) < SLOTS + 1:
         sys.exit(f"only {len(capture)} bytes captured")
     in_slot = list(range(SLOTS))  # reference index each ring slot holds
-    repeats = 0
-    torn_blocks = 0
+    counts = {"fresh": 0, "repeated": 0, "cut over": 0, "skipped": 0}
     for i, block in enumerate(blocks):
         slot = i % SLOTS
         held = in_slot[slot]
-        fresh = held + SLOTS
         if i < SLOTS:
-            candidates = [held]
+            if ref[held][:len(block)] != block:
+                sys.exit(f"block {i} is not the pre-filled reference block {held}")
+            continue
+        later = [held + SLOTS * step for step in range(MAX_STEP + 1)]
+        if later[-1] >= len(ref):
+            sys.exit(f"block {i}: the reference of {len(ref)} blocks is too short")
+        whole = [g for g in later if ref[g][:len(block)] == block]
+        if whole:
+            now = whole[0]
+            counts["repeated" if now == held else "fresh"] += 1
         else:
-            if fresh >= len(ref):
-                sys.exit(f"block {i}: the reference of {len(ref)} blocks is too short")
-            candidates = [fresh, held]
-        partial = len(block) < BLOCK
-        match = next((c for c in candidates if ref[c][:len(block)] == block), None)
-        if match is None and i >= SLOTS and torn(block, ref[fresh], ref[held]):
-            match = fresh
-            torn_blocks += 1
-        if match is None:
-            sys.exit(f"block {i} (slot {slot}) is neither reference block "
-                     + " nor ".join(str(c) for c in candidates))
-        if i >= SLOTS and match == held:
-            repeats += 1
-        in_slot[slot] = match
-        if partial:
-            break
-    print(f"{len(capture)} bytes: {len(blocks)} blocks in reference order, "
-          f"{repeats} of them repeated by the device wrapping early, "
-          f"{torn_blocks} read while being refilled, "
-          f"reference blocks 0 to {max(in_slot)} heard")
+            pairs = [(a, b) for a in later for b in later if a < b and split(block, ref[a], ref[b])]
+            if not pairs:
+                sys.exit(f"block {i} (slot {slot}) is none of reference blocks "
+                         + ", ".join(map(str, later)) + " nor two of them cut over")
+            now = pairs[0][1]
+            counts["cut over"] += 1
+        counts["skipped"] += (now - held) // SLOTS - 1 if now > held else 0
+        in_slot[slot] = now
+    print(f"{len(capture)} bytes, {len(blocks)} blocks in ring order: reference blocks 0 to "
+          f"{max(in_slot)}; " + ", ".join(f"{n} {what}" for what, n in counts.items()))
 
 
 main()

@@ -68,6 +68,10 @@ class FormUnderTest {
 
   // Starts the program in workingFolder and waits for Form1 to show.
   void Start(const std::string& workingFolder);
+  // Starts the program in workingFolder and waits for nothing.
+  void Launch(const std::string& workingFolder);
+  // True while a window of the program other than a message box shows.
+  bool Form1Shown();
   HWND Form1() const { return form1_; }
 
   std::string ControlText(int id);

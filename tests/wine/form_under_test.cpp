@@ -82,16 +82,29 @@ FormUnderTest::~FormUnderTest() {
   CloseHandle(process_.hProcess);
 }
 
-void FormUnderTest::Start(const std::string& workingFolder) {
+void FormUnderTest::Launch(const std::string& workingFolder) {
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   std::string commandLine = "\"" + path_ + "\"";
   Check(CreateProcessA(path_.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                        workingFolder.c_str(), &startup, &process_) != FALSE,
         "cannot start " + path_);
+}
+
+bool FormUnderTest::Form1Shown() {
+  for (HWND window : WindowsOf(process_.dwProcessId)) {
+    if (ClassOf(window) != "#32770") return true;
+  }
+  return false;
+}
+
+void FormUnderTest::Start(const std::string& workingFolder) {
+  Launch(workingFolder);
   const bool shown = WaitUntil([&] {
     for (HWND window : WindowsOf(process_.dwProcessId)) {
-      if (GetWindow(window, GW_OWNER) == nullptr && TextOf(window) == caption_) {
+      // The last-chance report has no owner and the same title: not Form1.
+      if (GetWindow(window, GW_OWNER) == nullptr && TextOf(window) == caption_ &&
+          ClassOf(window) != "#32770") {
         form1_ = window;
         return true;
       }
