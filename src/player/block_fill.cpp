@@ -85,23 +85,23 @@ bool MixBlock(PlayerState& player) {
   return true;
 }
 
-}  // namespace
-
-void ConvertBlock(PlayerState& player) {
-  int32_t divisor = player.VolumeDivisor.load(std::memory_order_relaxed);
-  // 0 means the volume was never set; a division by it would be fatal.
-  if (divisor == 0) divisor = static_cast<int32_t>(kFullVolumeDivisor);
-  // Four samples at a time. The scaled sample n = 16 x s lies within 2^19,
-  // so the single-precision quotient n / divisor truncates to exactly the
-  // integer quotient (it can never round across a whole number), and the
-  // rounding of the mix is the add-and-subtract of RoundHalfToEven.
+// Rounds, clamps and scales the block's mix into 16-bit samples, four at a
+// time, and returns the sums of the absolute left and right samples. The
+// scaled sample n = 16 x s lies within 2^19, so the single-precision
+// quotient n / divisor truncates to exactly the integer quotient (it can
+// never round across a whole number). At full volume (divisor 16) the
+// quotient is the rounded sample itself and the division is left out.
+template <bool kFullVolume>
+void ConvertSamples(const float* mix, int16_t* block, int32_t divisor, uint32_t& leftSum,
+                    uint32_t& rightSum) {
   const __m128 low = _mm_set1_ps(-32768.0f);
   const __m128 high = _mm_set1_ps(32767.0f);
   const __m128 shifter = _mm_set1_ps(kRoundingShifter);
   const __m128 divisorAsFloat = _mm_set1_ps(static_cast<float>(divisor));
-  auto scale = [&](const float* mix) {
-    __m128 clamped = _mm_min_ps(_mm_max_ps(_mm_load_ps(mix), low), high);
+  auto scale = [&](const float* values) {
+    __m128 clamped = _mm_min_ps(_mm_max_ps(_mm_load_ps(values), low), high);
     __m128i rounded = _mm_cvttps_epi32(_mm_sub_ps(_mm_add_ps(clamped, shifter), shifter));
+    if constexpr (kFullVolume) return rounded;
     __m128 scaled = _mm_cvtepi32_ps(_mm_slli_epi32(rounded, 4));
     __m128i quotient = _mm_cvttps_epi32(_mm_div_ps(scaled, divisorAsFloat));
     // Keep the low 16 bits, sign-extended, as the store to a 16-bit sample does.
@@ -111,8 +111,6 @@ void ConvertBlock(PlayerState& player) {
     __m128i sign = _mm_srai_epi32(v, 31);
     return _mm_sub_epi32(_mm_xor_si128(v, sign), sign);
   };
-  int16_t* block = player.OutputRing + player.WriteBlock * kBlockSamples;
-  const float* mix = player.MixBuffer;
   // Lanes 0 and 2 hold left samples, lanes 1 and 3 right ones.
   __m128i sums = _mm_setzero_si128();
   for (uint32_t i = 0; i < kBlockSamples; i += 8) {
@@ -123,8 +121,24 @@ void ConvertBlock(PlayerState& player) {
   }
   alignas(16) uint32_t lanes[4];
   _mm_store_si128(reinterpret_cast<__m128i*>(lanes), sums);
-  const uint32_t leftSum = lanes[0] + lanes[2];
-  const uint32_t rightSum = lanes[1] + lanes[3];
+  leftSum = lanes[0] + lanes[2];
+  rightSum = lanes[1] + lanes[3];
+}
+
+}  // namespace
+
+void ConvertBlock(PlayerState& player) {
+  int32_t divisor = player.VolumeDivisor.load(std::memory_order_relaxed);
+  // 0 means the volume was never set; a division by it would be fatal.
+  if (divisor == 0) divisor = static_cast<int32_t>(kFullVolumeDivisor);
+  int16_t* block = player.OutputRing + player.WriteBlock * kBlockSamples;
+  uint32_t leftSum = 0;
+  uint32_t rightSum = 0;
+  if (divisor == static_cast<int32_t>(kFullVolumeDivisor)) {
+    ConvertSamples<true>(player.MixBuffer, block, divisor, leftSum, rightSum);
+  } else {
+    ConvertSamples<false>(player.MixBuffer, block, divisor, leftSum, rightSum);
+  }
   player.WriteBlock = (player.WriteBlock + 1) % kRingBlocks;
   uint32_t level = ((leftSum / kBlockFrames) << 16) | ((rightSum / kBlockFrames) & 0xFFFF);
   player.LevelRing[player.WriteBlock].Level.store(level, std::memory_order_relaxed);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "player/channel_records.h"
 #include "player/song_model.h"
@@ -129,16 +130,35 @@ void UpdatePanning(const MusicChannel& channel, MixVoice& voice) {
 
 // 2^x from additions, multiplications and an exact power-of-two scaling
 // only, so that every build (whatever its maths library) computes the same
-// bits. The series of e^(f ln 2) for the fraction f in [0, 1) is taken far
-// enough that the result is within a few units of the last place.
+// bits: the series of e^(f ln 2) for the fraction f in [0, 1), in Horner
+// form, taken far enough to be within a few units of the last place.
 double PowerOfTwo(double x) {
+  // (ln 2)^k / k! for k = 0 .. 17.
+  static constexpr double kCoefficients[] = {
+      1.0,
+      0.6931471805599453,
+      0.2402265069591007,
+      0.055504108664821576,
+      0.009618129107628477,
+      0.0013333558146428441,
+      0.00015403530393381606,
+      1.5252733804059838e-05,
+      1.3215486790144305e-06,
+      1.0178086009239696e-07,
+      7.054911620801121e-09,
+      4.44553827187081e-10,
+      2.5678435993488196e-11,
+      1.3691488853904124e-12,
+      6.778726354822543e-14,
+      3.132436707088427e-15,
+      1.357024794875514e-16,
+      5.533046532458238e-18,
+  };
   double whole = std::floor(x);
-  double t = (x - whole) * 0.69314718055994530942;
-  double term = 1.0;
-  double sum = 1.0;
-  for (int k = 1; k <= 18; ++k) {
-    term = term * t / k;
-    sum += term;
+  double f = x - whole;
+  double sum = 0.0;
+  for (int k = static_cast<int>(std::size(kCoefficients)) - 1; k >= 0; --k) {
+    sum = sum * f + kCoefficients[k];
   }
   return std::ldexp(sum, static_cast<int>(whole));
 }

@@ -67,18 +67,17 @@ inline __m128i FramePairAt(const int16_t* data, uint64_t position) {
 
 // Two interpolated frames in lanes 0 and 1, computed as Interpolate does,
 // lane by lane, so that either path gives the same bits.
-inline __m128 InterpolatePair(const int16_t* data, uint64_t first, uint64_t second) {
-  // (a0, b0) and (a1, b1) become the 16-bit lanes a0 a1 b0 b1, then each
-  // is doubled into a 32-bit lane and shifted back down with its sign.
-  __m128i pairs = _mm_unpacklo_epi16(FramePairAt(data, first), FramePairAt(data, second));
-  __m128i widened = _mm_srai_epi32(_mm_unpacklo_epi16(pairs, pairs), 16);
-  __m128 frames = _mm_cvtepi32_ps(widened);  // a0, a1, b0, b1
-  __m128i halfFractions =
-      _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(FractionOf(first) >> 1)),
-                         _mm_cvtsi32_si128(static_cast<int32_t>(FractionOf(second) >> 1)));
-  __m128 weights = _mm_mul_ps(_mm_cvtepi32_ps(halfFractions), _mm_set1_ps(kWeightScale));
-  __m128 next = _mm_movehl_ps(frames, frames);
-  return _mm_add_ps(frames, _mm_mul_ps(_mm_sub_ps(next, frames), weights));
+inline __m128 InterpolatePair(const int16_t* data, uint64_t first, uint64_t second,
+                              __m128i fractions) {
+  // The 16-bit lanes a0 b0 a1 b1, twice over; one multiply-add of adjacent
+  // lanes turns them into a0, a1 and the differences b0 - a0, b1 - a1.
+  __m128i pairs = _mm_unpacklo_epi32(FramePairAt(data, first), FramePairAt(data, second));
+  const __m128i pick = _mm_setr_epi16(1, 0, 1, 0, -1, 1, -1, 1);
+  __m128 values = _mm_cvtepi32_ps(_mm_madd_epi16(_mm_unpacklo_epi64(pairs, pairs), pick));
+  __m128 weights =
+      _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(fractions, 1)), _mm_set1_ps(kWeightScale));
+  __m128 differences = _mm_movehl_ps(values, values);
+  return _mm_add_ps(values, _mm_mul_ps(differences, weights));
 }
 
 // The common case: gains held, two frames per pass, added to the mix as one
@@ -87,10 +86,19 @@ template <bool kBackward>
 uint64_t MixHeld(const int16_t* data, uint64_t position, uint64_t step, float* out,
                  uint32_t frames, float left, float right) {
   const __m128 gains = _mm_setr_ps(left, right, left, right);
+  // The fractional parts advance by themselves: the low word of a 64-bit
+  // sum is the 32-bit sum of the low words.
+  uint64_t second = Advance<kBackward>(position, step);
+  __m128i fractions = _mm_setr_epi32(static_cast<int32_t>(FractionOf(position)),
+                                     static_cast<int32_t>(FractionOf(second)), 0, 0);
+  const uint64_t twoSteps = 2 * step;
+  const __m128i fractionStep = _mm_set1_epi32(static_cast<int32_t>(FractionOf(twoSteps)));
   for (uint32_t pairs = frames / 2; pairs != 0; --pairs) {
-    uint64_t second = Advance<kBackward>(position, step);
-    __m128 samples = InterpolatePair(data, position, second);
-    position = Advance<kBackward>(second, step);
+    __m128 samples = InterpolatePair(data, position, second, fractions);
+    position = Advance<kBackward>(position, twoSteps);
+    second = Advance<kBackward>(second, twoSteps);
+    fractions = kBackward ? _mm_sub_epi32(fractions, fractionStep)
+                          : _mm_add_epi32(fractions, fractionStep);
     __m128 sides = _mm_mul_ps(_mm_unpacklo_ps(samples, samples), gains);
     _mm_storeu_ps(out, _mm_add_ps(_mm_loadu_ps(out), sides));
     out += 4;
