@@ -77,6 +77,10 @@ class FormUnderTest {
   std::string ControlText(int id);
   bool ControlEnabled(int id);
   void Click(int id);
+  // The control with the keyboard focus in the program, 0 when none.
+  int FocusedControl();
+  // A key pressed and released on the focused control.
+  void PressKey(WORD key);
   void Tick(int id);
   bool Checked(int id);
   // 255 when the window is not layered (fully opaque).

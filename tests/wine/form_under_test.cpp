@@ -133,6 +133,21 @@ void FormUnderTest::Click(int id) {
   PostMessageA(GetParent(button), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
 }
 
+int FormUnderTest::FocusedControl() {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(process_.dwThreadId, &info) || info.hwndFocus == nullptr) return 0;
+  return GetDlgCtrlID(info.hwndFocus);
+}
+
+void FormUnderTest::PressKey(WORD key) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  Check(GetGUIThreadInfo(process_.dwThreadId, &info) && info.hwndFocus != nullptr, "nothing has the focus");
+  PostMessageA(info.hwndFocus, WM_KEYDOWN, key, 1);
+  PostMessageA(info.hwndFocus, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+}
+
 void FormUnderTest::Tick(int id) { SendMessageA(Control(id), BM_SETCHECK, BST_CHECKED, 0); }
 
 bool FormUnderTest::Checked(int id) { return SendMessageA(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }

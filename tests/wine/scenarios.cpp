@@ -271,6 +271,26 @@ void PatchDuringFadeOut(const Args& args) {
   CheckEqual(ReadBytes(target), c.original, "the target");
 }
 
+// The keyboard works the window as in a dialog: "Select file" has the
+// focus at start, Enter presses it, Tab moves on.
+void Keyboard(const Args& args) {
+  FormUnderTest form(args.formExe, args.folder, "keys.exe", kNoRecords);
+  form.Start(args.folder);
+  Check(WaitUntil([&] { return form.FocusedControl() == kSelectFileButton; }, 5000),
+        "focus at start on " + std::to_string(form.FocusedControl()));
+  form.PressKey(VK_RETURN);
+  form.CancelFileDialog(form.WaitForFileDialog());
+  form.ExpectNote("Please open the file!");
+  Check(WaitUntil([&] { return form.FocusedControl() == kSelectFileButton; }, 5000),
+        "focus back on Select file, not on " + std::to_string(form.FocusedControl()));
+  form.PressKey(VK_TAB);
+  Check(WaitUntil([&] { return form.FocusedControl() == kPatchButton; }, 5000),
+        "Tab moves to Patch!, not to " + std::to_string(form.FocusedControl()));
+  form.PressKey(VK_SPACE);
+  form.ExpectNote("Please open the file...");
+  CloseAndExpectExitCode0(form);
+}
+
 void About(const Args& args) {
   FormUnderTest form(args.formExe, args.folder, "about.exe", kNoRecords);
   form.Start(args.folder);
@@ -316,6 +336,7 @@ const std::map<std::string, Scenario>& Scenarios() {
       {"locked-target", LockedTarget},
       {"selfcopy-gone-on-close", SelfCopyGoneOnClose},
       {"patch-during-fade-out", PatchDuringFadeOut},
+      {"keyboard", Keyboard},
       {"about", About},
       {"screenshot", Screenshot},
   };

@@ -49,6 +49,8 @@ Win32Form1::~Win32Form1() {
   if (pictureBrush_) DeleteObject(pictureBrush_);
   if (picture_) DeleteObject(picture_);
   if (controlFont_) DeleteObject(controlFont_);
+  if (icon_) DestroyIcon(icon_);
+  if (smallIcon_) DestroyIcon(smallIcon_);
 }
 
 void Win32Form1::CreateForm1() {
@@ -156,12 +158,22 @@ void Win32Form1::PostCloseRequest() { PostMessageA(form1_, WM_CLOSE, 0, 0); }
 
 void Win32Form1::ShowNote(const std::string& text) { ShowNoteOwnedBy(form1_, text); }
 
+void Win32Form1::DisablePatchButton() {
+  // The keyboard focus must not stay behind on a button that cannot be
+  // pressed.
+  if (GetFocus() == patchButton_) SetFocus(selectFileButton_);
+  EnableWindow(patchButton_, FALSE);
+}
+
 bool Win32Form1::BackupCheckBoxTicked() {
   return SendMessageA(backupCheckBox_, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void Win32Form1::OnCommand(int id, int notification) {
   if (notification != BN_CLICKED) return;
+  // A click of a disabled button cannot come from the user.
+  HWND button = GetDlgItem(mainPanel_, id);
+  if (button == nullptr || !IsWindowEnabled(button)) return;
   switch (id) {
     case kSelectFileButtonId: SelectFileButtonClick(*this, files_, patchState_); break;
     case kPatchButtonId: PatchButtonClick(*this, files_, patchState_); break;
@@ -188,6 +200,18 @@ LRESULT Win32Form1::FrameTarget::OnMessage(HWND window, UINT message, WPARAM wPa
     }
     case WM_DESTROY:
       PostQuitMessage(0);
+      return 0;
+    case DM_GETDEFID: {
+      // Enter presses the focused push button, as in a dialog.
+      HWND focus = GetFocus();
+      const bool button = (focus == owner.selectFileButton_ || focus == owner.patchButton_ ||
+                           focus == owner.aboutButton_) &&
+                          IsWindowEnabled(focus);
+      return button ? MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID) : 0;
+    }
+    case WM_COMMAND:
+      // That press arrives here rather than at the button's parent.
+      owner.OnCommand(LOWORD(wParam), HIWORD(wParam));
       return 0;
     case WM_TIMER:
       if (wParam == kFadeInTimerId) owner.logic_.FadeInTimerTick();

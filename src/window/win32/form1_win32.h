@@ -52,7 +52,7 @@ class Win32Form1 : public Form1Window, public PatchWindow {
   std::string FileDialogTargetName() override { return fileDialog_.TargetName(); }
   bool BackupCheckBoxTicked() override;
   void EnablePatchButton() override { EnableWindow(patchButton_, TRUE); }
-  void DisablePatchButton() override { EnableWindow(patchButton_, FALSE); }
+  void DisablePatchButton() override;
   void SetLabel1FontColour(Colour colour) override;
   void SetRecordGridCell(int column, int row, const std::string& text) override {
     recordGrid_.SetCell(column, row, text);
