@@ -86,6 +86,29 @@ void StartupGeneratedFadeAndClose(const Args& args) {
   CheckEqual(std::to_string(form.WaitForExit(20000)), "0", "exit code");
 }
 
+// A close request in the middle of the fade-in is refused; the fade-out
+// takes over from there and still ends in an accepted close.
+void CloseDuringFadeIn(const Args& args) {
+  FormUnderTest form(args.formExe, args.folder, "midfade.exe", kNoRecords);
+  form.Start(args.folder);
+  Check(WaitUntil([&] { return form.Opacity() >= 60; }), "the fade-in does not run");
+  const int atRequest = form.Opacity();
+  form.RequestClose();
+  Sleep(20);
+  Check(form.Form1Alive(), "a close request in the fade-in was accepted at once");
+  // From the request on the opacity only falls (a tick or two may come
+  // between reading it and the request).
+  int highest = 0;
+  for (int sample = 0; sample < 50; ++sample, Sleep(5)) {
+    const int opacity = form.Opacity();
+    if (!form.Form1Alive()) break;
+    highest = std::max(highest, opacity);
+  }
+  Check(highest <= atRequest + 10, "the fade-in went on after the close request: " + std::to_string(atRequest) +
+                                       " rose to " + std::to_string(highest));
+  CheckEqual(std::to_string(form.WaitForExit(20000)), "0", "exit code");
+}
+
 // fix.txt in the working directory replaces the generated text, up to
 // its first zero byte; started from another folder, the program does not
 // see it.
@@ -329,6 +352,7 @@ void Screenshot(const Args& args) {
 const std::map<std::string, Scenario>& Scenarios() {
   static const std::map<std::string, Scenario> scenarios{
       {"startup-generated-fade-close", StartupGeneratedFadeAndClose},
+      {"close-during-fade-in", CloseDuringFadeIn},
       {"startup-texts", StartupTexts},
       {"patch-without-backup", PatchWithoutBackup},
       {"patch-with-backup", PatchWithBackup},
