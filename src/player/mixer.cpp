@@ -33,9 +33,8 @@ uint64_t Join(uint32_t whole, uint32_t fraction) {
 uint32_t WholeOf(uint64_t fixed) { return static_cast<uint32_t>(fixed >> 32); }
 uint32_t FractionOf(uint64_t fixed) { return static_cast<uint32_t>(fixed); }
 
-// The same position as a signed number, for the loop arithmetic: a backward
-// run may end a hair below frame 0, which the unsigned word shows as a
-// position near 2^32.
+// The same position as a signed number, for the mirror arithmetic of a
+// ping-pong loop, which may pass below frame 0 on its way.
 int64_t Signed(uint64_t fixed) {
   return static_cast<int64_t>(static_cast<int32_t>(WholeOf(fixed))) * 4294967296LL +
          FractionOf(fixed);
@@ -43,11 +42,8 @@ int64_t Signed(uint64_t fixed) {
 uint64_t Unsigned(int64_t fixed) { return static_cast<uint64_t>(fixed); }
 
 // Linear interpolation between the frame at the position and the next one.
-// The frame index is taken as signed so that a backward run ending a hair
-// below frame 0 reads the bytes just before the frames, inside the sample's
-// allocation, as a 32-bit build would, instead of 4 GiB away.
 inline float Interpolate(const int16_t* data, uint64_t position) {
-  const int16_t* frame = data + static_cast<int32_t>(WholeOf(position));
+  const int16_t* frame = data + WholeOf(position);
   float weight = static_cast<float>(static_cast<int32_t>(FractionOf(position) >> 1)) * kWeightScale;
   return static_cast<float>(frame[0]) + static_cast<float>(frame[1] - frame[0]) * weight;
 }
@@ -61,7 +57,7 @@ inline uint64_t Advance(uint64_t position, uint64_t step) {
 // of one 32-bit load.
 inline __m128i FramePairAt(const int16_t* data, uint64_t position) {
   int32_t pair;
-  std::memcpy(&pair, data + static_cast<int32_t>(WholeOf(position)), sizeof pair);
+  std::memcpy(&pair, data + WholeOf(position), sizeof pair);
   return _mm_cvtsi32_si128(pair);
 }
 
@@ -126,6 +122,24 @@ uint64_t MixRamped(const int16_t* data, uint64_t position, uint64_t step, float*
     right += rightStep;
   }
   return position;
+}
+
+// Frames until the end point: the distance over the step, both shifted
+// right by 8 bits so that one 32-bit division would do, rounded up. The
+// shifts drop up to 255 units of 2^-32 from each, which can make the count
+// one frame too long (the last frame would start a hair past the end point
+// and read the frame beyond it, before the sample's first frame for a
+// backward run at frame 0) or one too short (the run would stop a hair
+// before the end point, which the loop rule then treats as reached and
+// moves to just before the loop start). Checking the count against the
+// exact product mends both, once per run.
+uint64_t FramesToEnd(uint64_t distance, uint64_t step) {
+  uint64_t divisor = step >> 8;
+  if (divisor == 0) return ((distance >> 8) + kFallbackDivisor - 1) / kFallbackDivisor;
+  uint64_t frames = ((distance >> 8) + divisor - 1) / divisor;
+  if (frames != 0 && (frames - 1) * step >= distance) --frames;
+  else if (frames * step < distance) ++frames;
+  return frames;
 }
 
 // Decides the gain rule of the next run; returns true while a ramp runs.
@@ -207,9 +221,7 @@ void MixOneVoice(MixVoice& voice, float* out, uint32_t remaining) {
     }
     if (distance < 0) return;  // beyond its end point: silent, left as it is
 
-    uint64_t divisor = step >> 8;
-    if (divisor == 0) divisor = kFallbackDivisor;
-    uint64_t toEnd = ((static_cast<uint64_t>(distance) >> 8) + divisor - 1) / divisor;
+    uint64_t toEnd = FramesToEnd(static_cast<uint64_t>(distance), step);
     bool endReached = toEnd <= remaining;
     uint32_t frames = endReached ? static_cast<uint32_t>(toEnd) : remaining;
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <random>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -195,6 +197,35 @@ INSTANTIATE_TEST_SUITE_P(
         // Already past its end: adds nothing and is left as it is.
         LoopCase{"BeyondEndLeftAlone", LoopNone, 8, 0, 8, 20, 1, 0, 0, 10, true, 20, 0}),
     [](const testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
+
+TEST(MixerEdges, RunsNeverReadBeforeTheFirstFrameNorLeaveTheLoop) {
+  // Run lengths come from a division of shifted numbers; whatever the step
+  // and position, a loop from frame 0 must never read the memory before the
+  // sample, and the position must stay on the sample. The frames are silent
+  // and the word before them is loud, so any such read would be heard.
+  std::mt19937_64 random(20261222);
+  for (int trial = 0; trial < 1000; ++trial) {
+    int32_t length = 2 + static_cast<int32_t>(random() % 40);
+    std::vector<int16_t> frames(static_cast<size_t>(length) + 1 + kGuardFrames, 0);
+    frames[0] = 0x7777;
+    XmSample sample{};
+    sample.Length = length;
+    sample.LoopLength = length;
+    sample.LoopType = (trial & 1) ? LoopPingPong : LoopForward;
+    sample.Data = frames.data() + 1;
+    OneVoice f;
+    f.Play(sample, static_cast<uint32_t>(random() % static_cast<uint64_t>(length)),
+           static_cast<uint32_t>(random() % 3), static_cast<uint32_t>(random()), 255);
+    f.voice().PositionFraction = (trial & 2) ? 0xFFFFFFF0u : static_cast<uint32_t>(random());
+    for (int stretch = 0; stretch < 10; ++stretch) {
+      std::fill(f.mix.begin(), f.mix.end(), 0.0f);
+      f.Mix(0, 1024);
+      ASSERT_EQ(*std::max_element(f.mix.begin(), f.mix.end()), 0.0f) << "trial " << trial;
+      ASSERT_LE(f.voice().Position, static_cast<uint32_t>(length)) << "trial " << trial;
+      ASSERT_NE(f.voice().Sample, nullptr);
+    }
+  }
+}
 
 TEST(MixerEdges, ZeroLengthSampleStopsWithoutSound) {
   TestSample s({}, LoopNone, 0, 0);
