@@ -2,6 +2,8 @@
 // the message loop until it closes. No argument is read.
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include "patch/file_routines.h"
 #include "window/win32/form1_win32.h"
 #include "window/win32/last_chance_report.h"
@@ -10,6 +12,10 @@
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   InstallLastChanceReport();
+  // The manifest asks for the themed common controls; older systems create
+  // them only once they have been initialised.
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
   try {
     Win32Form1System system;
     Win32Form1 form1(instance, system, SystemFileRoutines());
