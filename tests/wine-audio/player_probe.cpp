@@ -213,8 +213,11 @@ int Bench(double seconds) {
     const double cpu = ThreadCpuSeconds(thread) - before;
     const double device_seconds = (DeviceBytes() - device_before) / 192000.0;
     StopSong();
-    std::printf("%-28s %8.3f s CPU, %6.3f%% of a core; the device played %.1f s meanwhile\n",
-                song.name, cpu, 100.0 * cpu / seconds, device_seconds);
+    // Under Wine the device may play faster than real time; the share per
+    // second of music is what the thread would take at the real rate.
+    std::printf("%-28s %8.3f s CPU, %6.3f%% of a core; the device played %.1f s meanwhile: "
+                "%.3f%% per second of music\n",
+                song.name, cpu, 100.0 * cpu / seconds, device_seconds, 100.0 * cpu / device_seconds);
   }
   return 0;
 }
