@@ -178,6 +178,34 @@ TEST(BlockFillPause, PausedBlocksAreSilentAndTheSongStandsStill) {
   EXPECT_GT(player.Song.PlayTimeMs, before.PlayTimeMs);
 }
 
+TEST(BlockFillVoices, NotesAlternateBetweenTheChannelsTwoVoices) {
+  // Each new note moves the channel to the other voice of its pair; the
+  // voice left behind ramps down to silence within the row and is taken
+  // again by the note after.
+  xmwriter::Module module = EmptyModule({8}, {0});
+  xmwriter::Sample tone = xmwriter::Sample::Pcm8(std::vector<int16_t>(64, 100));
+  tone.LoopType = 1;
+  tone.LoopLength = 64;
+  module.Instruments.push_back(xmwriter::SingleSampleInstrument(tone));
+  for (uint32_t row = 0; row < 3; ++row) module.SetCell(0, row, 1, {49, 1, 0, 0, 0});
+  LoadedSong loaded = Ready(module);
+  loaded.Song().SamplesPerTick = kBlockFrames;
+  MusicChannel& channel = loaded.Song().Channels[1];
+  MixVoice* pair = &loaded.Song().Voices[2];
+  for (int row = 0; row < 3; ++row) {
+    ASSERT_TRUE(FillBlock(*loaded.Player));
+    MixVoice& sounding = pair[row % 2];
+    MixVoice& left = pair[(row + 1) % 2];
+    EXPECT_EQ(channel.Voice, &sounding) << "row " << row;
+    EXPECT_GT(sounding.CurrentLeft, 0) << "row " << row;
+    if (row > 0) {
+      EXPECT_NE(left.Sample, nullptr) << "row " << row;  // still playing, at gain 0
+      EXPECT_EQ(left.CurrentLeft, 0) << "row " << row;
+      EXPECT_EQ(left.CurrentRight, 0) << "row " << row;
+    }
+  }
+}
+
 TEST(BlockFillRing, WriteBlockWrapsAfterSixteenBlocks) {
   LoadedSong loaded = Ready(EmptyModule({64}, {0}, 6));
   for (uint32_t b = 1; b <= 17; ++b) {
