@@ -110,23 +110,37 @@ void CloseDuringFadeIn(const Args& args) {
 }
 
 // fix.txt in the working directory replaces the generated text, up to
-// its first zero byte; started from another folder, the program does not
-// see it.
+// its first zero byte; one that cannot be read leaves Memo1 empty. Started
+// from another folder, where only a folder of that name stands, the
+// program shows the generated text.
 void StartupTexts(const Args& args) {
-  FormUnderTest form(args.formExe, args.folder, "texts.exe", kNoRecords);
-  WriteBytes(JoinPath(args.folder, "texts.txt"), std::string("Read me.\r\nSecond line.\0hidden", 29));
-  form.Start(args.folder);
-  CheckEqual(form.ControlText(kMemo1), "Read me.\r\nSecond line.", "Memo1 with texts.txt");
-  CheckEqual(form.Caption(), "texts", "caption");
-  form.RequestClose();  // accepted at once: the fade-in has hardly begun, or refused and faded out
-  CheckEqual(std::to_string(form.WaitForExit(20000)), "0", "exit code");
-
-  const std::string elsewhere = JoinPath(args.folder, "elsewhere");
-  MakeEmptyFolder(elsewhere);
-  FormUnderTest again(args.formExe, args.folder, "texts.exe", kNoRecords);
-  again.Start(elsewhere);
-  CheckEqual(again.ControlText(kMemo1), GeneratedText(again), "Memo1 from another working directory");
-  CloseAndExpectExitCode0(again);
+  const std::string infoFile = JoinPath(args.folder, "texts.txt");
+  WriteBytes(infoFile, std::string("Read me.\r\nSecond line.\0hidden", 29));
+  {
+    FormUnderTest form(args.formExe, args.folder, "texts.exe", kNoRecords);
+    form.Start(args.folder);
+    CheckEqual(form.ControlText(kMemo1), "Read me.\r\nSecond line.", "Memo1 with texts.txt");
+    CheckEqual(form.Caption(), "texts", "caption");
+    CloseAndExpectExitCode0(form);
+  }
+  {
+    HANDLE lock = CreateFileA(infoFile.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    Check(lock != INVALID_HANDLE_VALUE, "cannot lock texts.txt");
+    FormUnderTest form(args.formExe, args.folder, "texts.exe", kNoRecords);
+    form.Start(args.folder);
+    CheckEqual(form.ControlText(kMemo1), "", "Memo1 with an unreadable texts.txt");
+    CloseAndExpectExitCode0(form);
+    CloseHandle(lock);
+  }
+  {
+    const std::string elsewhere = JoinPath(args.folder, "elsewhere");
+    MakeEmptyFolder(elsewhere);
+    CreateDirectoryA(JoinPath(elsewhere, "texts.txt").c_str(), nullptr);
+    FormUnderTest form(args.formExe, args.folder, "texts.exe", kNoRecords);
+    form.Start(elsewhere);
+    CheckEqual(form.ControlText(kMemo1), GeneratedText(form), "Memo1 from another working directory");
+    CloseAndExpectExitCode0(form);
+  }
 }
 
 struct PatchCase {
