@@ -11,7 +11,6 @@
 
 namespace {
 
-
 // The state of one envelope of a channel and the instrument's description
 // of it, gathered so that both envelopes share one stepping routine.
 struct EnvelopeView {
