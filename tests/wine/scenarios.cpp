@@ -58,6 +58,32 @@ void ExpectFreshWindow(FormUnderTest& form) {
   CheckEqual(std::to_string(client.right) + "x" + std::to_string(client.bottom), "337x393", "client area");
 }
 
+std::string SizeOf(const RECT& r) { return std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top); }
+
+// Centred on the monitor that holds the mouse pointer; its size cannot be
+// changed, not even by asking from outside.
+void ExpectPlacedAndFixed(FormUnderTest& form) {
+  RECT outer;
+  GetWindowRect(form.Form1(), &outer);
+  POINT pointer;
+  GetCursorPos(&pointer);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoA(MonitorFromPoint(pointer, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT& area = monitor.rcWork;
+  const long dx = (outer.left + outer.right) - (area.left + area.right);
+  const long dy = (outer.top + outer.bottom) - (area.top + area.bottom);
+  Check(dx >= -2 && dx <= 2 && dy >= -2 && dy <= 2, "Form1 is not centred on its monitor");
+
+  const LONG style = GetWindowLongA(form.Form1(), GWL_STYLE);
+  Check((style & (WS_THICKFRAME | WS_MAXIMIZEBOX)) == 0, "Form1 has a sizing frame or a maximize box");
+  SetWindowPos(form.Form1(), nullptr, 0, 0, outer.right - outer.left + 100, outer.bottom - outer.top + 100,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT after;
+  GetWindowRect(form.Form1(), &after);
+  CheckEqual(SizeOf(after), SizeOf(outer), "Form1's size after a request to grow");
+}
+
 // Without fix.txt the generated text; the window fades in to full
 // opacity; a close request at full opacity is refused and starts the
 // fade-out, which ends in an accepted close.
@@ -66,6 +92,7 @@ void StartupGeneratedFadeAndClose(const Args& args) {
   form.Start(args.folder);
   CheckEqual(form.ControlText(kMemo1), GeneratedText(form), "Memo1");
   ExpectFreshWindow(form);
+  ExpectPlacedAndFixed(form);
 
   form.WaitForOpacity(255);
   form.RequestClose();
