@@ -246,6 +246,10 @@ void DialogCancelled(const Args& args) {
   form.Click(kSelectFileButton);
   HWND dialog = form.WaitForFileDialog();
   CheckEqual(form.FileDialogName(dialog), "", "file-name box before any pick");
+  // Resizable, without the read-only box (chx1).
+  Check((GetWindowLongA(dialog, GWL_STYLE) & WS_THICKFRAME) != 0, "the file dialog cannot be resized");
+  HWND readOnly = GetDlgItem(dialog, 0x410);
+  Check(readOnly == nullptr || !IsWindowVisible(readOnly), "the file dialog shows the read-only box");
   form.CancelFileDialog(dialog);
   form.ExpectNote("Please open the file!");
   CheckEqual(form.ControlText(kLabel1), "     Status: waiting...", "Label1 after a cancelled dialog");
