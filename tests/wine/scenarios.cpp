@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <regex>
 
 #include "driver.h"
 #include "scenarios.h"
@@ -93,6 +94,10 @@ void StartupGeneratedFadeAndClose(const Args& args) {
   CheckEqual(form.ControlText(kMemo1), GeneratedText(form), "Memo1");
   ExpectFreshWindow(form);
   ExpectPlacedAndFixed(form);
+  // The default build's date: "MM/DD/YYYY H:MM:SS" and three spaces.
+  const std::string date = CreationDateOf(form.Path());
+  const std::string shape = std::regex_replace(date, std::regex("[0-9]"), "9");
+  Check(shape == "99/99/9999 9:99:99   " || shape == "99/99/9999 99:99:99   ", "creation date \"" + date + "\"");
 
   form.WaitForOpacity(255);
   form.RequestClose();
