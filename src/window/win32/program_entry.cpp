@@ -16,12 +16,17 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   // them only once they have been initialised.
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
+  int exitCode = 0;
   try {
     Win32Form1System system;
     Win32Form1 form1(instance, system, SystemFileRoutines());
     form1.Show();
-    return RunMessageLoop(form1.Handle());
+    exitCode = RunMessageLoop(form1.Handle());
   } catch (...) {
     ShowLastChanceReport();
   }
+  // The music plays on its own thread until the process ends: nothing
+  // stops it, so nothing may be torn down under it either. ExitProcess ends
+  // that thread before any of the program's static objects go.
+  ExitProcess(static_cast<UINT>(exitCode));
 }
