@@ -8,19 +8,6 @@ namespace {
 
 using xmwriter::Cell;
 
-enum Quantity { Period, Volume, Panning, GlobalVolume };
-
-int32_t Read(SequencerDriver& driver, Quantity quantity) {
-  const MusicChannel& channel = driver.Channel(0);
-  switch (quantity) {
-    case Period: return channel.Period;
-    case Volume: return channel.Volume;
-    case Panning: return channel.Panning;
-    case GlobalVolume: return driver.Song().GlobalVolume;
-  }
-  return 0;
-}
-
 // Row 0 starts C-4 with instrument 1 (volume 40, panning 100); row 1 carries
 // the effect with its parameter, row 2 the same effect with the repeating
 // parameter. Both rows must change the quantity by the same amount.

@@ -43,7 +43,7 @@ TEST(Oscillator, RampDownFallsEvenlyAndIsSymmetric) {
   }
 }
 
-enum Quantity { PeriodOffset, VolumeOffset };
+enum OffsetQuantity { PeriodOffset, VolumeOffset };
 
 // Each case: row 0 starts C-4 with instrument 1 at speed 6; row 1 is the row
 // under test (row 0 too when `onRow0`), and the quantity is listed after each
@@ -54,7 +54,7 @@ TEST(Oscillator, OffsetsTickByTick) {
     uint16_t flags;
     Cell setup;
     Cell row;
-    Quantity quantity;
+    OffsetQuantity quantity;
     std::vector<int32_t> ticks;
   };
   const Case cases[] = {

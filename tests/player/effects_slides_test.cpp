@@ -10,19 +10,6 @@ namespace {
 
 using xmwriter::Cell;
 
-enum Quantity { Period, Volume, Panning, GlobalVolume };
-
-int32_t Read(SequencerDriver& driver, Quantity quantity) {
-  const MusicChannel& channel = driver.Channel(0);
-  switch (quantity) {
-    case Period: return channel.Period;
-    case Volume: return channel.Volume;
-    case Panning: return channel.Panning;
-    case GlobalVolume: return driver.Song().GlobalVolume;
-  }
-  return 0;
-}
-
 // Each case plays a setup row, then the row under test at speed 6, and lists
 // the quantity after each of its six ticks.
 TEST(Slides, TickByTick) {

@@ -50,6 +50,20 @@ xmwriter::Sample TestSample();
 // The linear period of a real note with finetune 0.
 constexpr int32_t LinearPeriod(int32_t realNote) { return 7680 - 64 * realNote; }
 
+// The channel-0 and song quantities the effect tests follow tick by tick.
+enum Quantity { Period, Volume, Panning, GlobalVolume };
+
+inline int32_t Read(SequencerDriver& driver, Quantity quantity) {
+  const MusicChannel& channel = driver.Channel(0);
+  switch (quantity) {
+    case Period: return channel.Period;
+    case Volume: return channel.Volume;
+    case Panning: return channel.Panning;
+    case GlobalVolume: return driver.Song().GlobalVolume;
+  }
+  return 0;
+}
+
 // Cell notes: C-4 is cell note 49 (real note 48, linear period 4608).
 constexpr uint8_t kC4 = 49;
 constexpr uint8_t kC5 = 61;
