@@ -16,10 +16,10 @@ demo=build/demo
 rm -rf "$demo"
 mkdir -p "$demo"
 # The target: a file with two typos that the patch mends.
-printf 'Hello, wrold! This file was made by the demo of form; its patch mends it.\r\nIt spells the word recieve wrong, too.\r\n' \
+printf 'Hello, wrold! This file was made by the demo of form.\r\nPress "Patch!" and it will recieve its fixes.\r\n' \
   >"$demo/greeting.txt"
-# Two records: "world" at offset 7, "ei" at offset 97 (in "recieve").
-printf 'PATCH\x00\x00\x07\x00\x05world\x00\x00\x61\x00\x02eiEOF' >"$demo/demo.ips"
+# Two records: "world" at offset 7, "ei" at offset 85 (in "recieve").
+printf 'PATCH\x00\x00\x07\x00\x05world\x00\x00\x55\x00\x02eiEOF' >"$demo/demo.ips"
 build/native/tools/pakwright/pakwright make --program build/win32/src/window/form.exe \
   --ips "$demo/demo.ips" --out "$demo/Demo patch.exe"
 cp build/native/tools/demotune/demotune.xm "$demo/Demo patch.xm"
