@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# usage: setup_audio_prefix.sh PREFIX WORK
+# usage: setup_audio_prefix.sh PREFIX WORK [PROBE.EXE]
 # A Wine prefix of its own for the sound tests, with Wine's ALSA driver as
 # its audio driver, so that each test can send the program's sound to a file
 # through the ALSA configuration it is given; and a virtual display of its
@@ -7,9 +7,13 @@
 # take the keyboard focus from the window tests running beside them. The
 # prefix's Wine server and background programs are started here, with their
 # output going nowhere, for the same reason as in the window tests' prefix.
+# With PROBE.EXE, the prefix's audio devices are opened once here: Wine lists
+# them on first use, and several programs doing that at the same moment can
+# leave one of them without a device.
 set -euo pipefail
 export WINEPREFIX=$1
 work=$2
+probe=${3:-}
 mkdir -p "$work"
 
 if ! { [ -f "$work/xvfb.pid" ] && kill -0 "$(cat "$work/xvfb.pid")" 2>/dev/null; }; then
@@ -34,3 +38,8 @@ wineserver -p30 </dev/null >/dev/null 2>&1 || true
 source "$(dirname "$0")/../../scripts/wine-window-look.sh" virtual </dev/null >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d alsa /f </dev/null >/dev/null 2>&1
 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+if [ -n "$probe" ]; then
+  printf 'pcm.!default {\n  type null\n}\n' >"$work/warm-up.asoundrc"
+  ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:$work/warm-up.asoundrc \
+    wine "$probe" bench 0.2 </dev/null >/dev/null 2>&1 || true
+fi
