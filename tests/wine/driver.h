@@ -75,6 +75,8 @@ class FormUnderTest {
   HWND Form1() const { return form1_; }
 
   std::string ControlText(int id);
+  // Where the control stands on the screen.
+  RECT ControlScreenRect(int id);
   bool ControlEnabled(int id);
   void Click(int id);
   // The control with the keyboard focus in the program, 0 when none.

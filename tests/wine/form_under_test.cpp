@@ -123,6 +123,12 @@ HWND FormUnderTest::Control(int id) {
 
 std::string FormUnderTest::ControlText(int id) { return TextOf(Control(id)); }
 
+RECT FormUnderTest::ControlScreenRect(int id) {
+  RECT rect;
+  GetWindowRect(Control(id), &rect);
+  return rect;
+}
+
 bool FormUnderTest::ControlEnabled(int id) { return IsWindowEnabled(Control(id)) != FALSE; }
 
 void FormUnderTest::Click(int id) {

@@ -379,6 +379,61 @@ void About(const Args& args) {
   CloseAndExpectExitCode0(form);
 }
 
+// How many of Label1's pixels on the screen are drawn in a strong blue and
+// in a strong green. Core pixels of the status text carry its colour; the
+// button-face background and black text count as neither.
+struct LabelInk {
+  int blue = 0;
+  int green = 0;
+};
+
+LabelInk Label1Ink(FormUnderTest& form) {
+  Sleep(300);  // let the label repaint after its change
+  const RECT rect = form.ControlScreenRect(kLabel1);
+  HDC screen = GetDC(nullptr);
+  LabelInk ink;
+  for (LONG y = rect.top; y < rect.bottom; ++y) {
+    for (LONG x = rect.left; x < rect.right; ++x) {
+      const COLORREF pixel = GetPixel(screen, x, y);
+      const int r = GetRValue(pixel), g = GetGValue(pixel), b = GetBValue(pixel);
+      if (b >= 128 && 3 * r <= b && 3 * g <= b) ++ink.blue;
+      if (g >= 64 && 3 * r <= g && 3 * b <= g) ++ink.green;
+    }
+  }
+  ReleaseDC(nullptr, screen);
+  return ink;
+}
+
+// The status line's colour as the user sees it: the default text colour
+// while waiting, blue once a file is selected, green when done. Runs alone,
+// so no other case's window stands in front of this one.
+void StatusColours(const Args& args) {
+  const PatchCase c = DemoPatch();
+  FormUnderTest form(args.formExe, args.folder, "colours.exe", c.payload);
+  const std::string target = JoinPath(args.folder, "game.dat");
+  WriteBytes(target, c.original);
+  form.Start(args.folder);
+  form.WaitForOpacity(255);
+
+  LabelInk ink = Label1Ink(form);
+  Check(ink.blue == 0 && ink.green == 0, "Label1 is neither blue nor green while waiting");
+
+  SelectTarget(form, target);
+  ink = Label1Ink(form);
+  Check(ink.blue >= 10 && ink.green == 0,
+        "Label1 blue after Select file (" + std::to_string(ink.blue) + " blue, " +
+            std::to_string(ink.green) + " green pixels)");
+
+  form.Click(kPatchButton);
+  form.ExpectNote("Operation completed!");
+  form.WaitForLabel1("     Status: done!");
+  ink = Label1Ink(form);
+  Check(ink.green >= 10 && ink.blue == 0,
+        "Label1 green after Patch! (" + std::to_string(ink.blue) + " blue, " +
+            std::to_string(ink.green) + " green pixels)");
+  CloseAndExpectExitCode0(form);
+}
+
 // Waits with the window opaque and on screen while a script outside takes
 // its picture: writes "width height left top" to ready.txt and waits for
 // done.txt.
@@ -413,6 +468,7 @@ const std::map<std::string, Scenario>& Scenarios() {
       {"keyboard", Keyboard},
       {"about", About},
       {"screenshot", Screenshot},
+      {"status-colours", StatusColours},
   };
   return scenarios;
 }
