@@ -199,6 +199,20 @@ PatchCase DemoPatch() {
   return c;
 }
 
+// A copy of form.exe carrying the demo patch, under its own name, with the
+// unpatched target game.dat beside it; not started yet.
+struct DemoPatchProgram {
+  DemoPatchProgram(const Args& args, const std::string& name)
+      : patch(DemoPatch()),
+        form(args.formExe, args.folder, name, patch.payload),
+        target(JoinPath(args.folder, "game.dat")) {
+    WriteBytes(target, patch.original);
+  }
+  const PatchCase patch;
+  FormUnderTest form;
+  const std::string target;
+};
+
 void SelectTarget(FormUnderTest& form, const std::string& target) {
   form.Click(kSelectFileButton);
   form.PickFile(form.WaitForFileDialog(), target);
@@ -206,10 +220,10 @@ void SelectTarget(FormUnderTest& form, const std::string& target) {
 }
 
 void PatchFlow(const Args& args, bool backup) {
-  const PatchCase c = DemoPatch();
-  FormUnderTest form(args.formExe, args.folder, backup ? "withbackup.exe" : "nobackup.exe", c.payload);
-  const std::string target = JoinPath(args.folder, "game.dat");
-  WriteBytes(target, c.original);
+  DemoPatchProgram demo(args, backup ? "withbackup.exe" : "nobackup.exe");
+  const PatchCase& c = demo.patch;
+  FormUnderTest& form = demo.form;
+  const std::string& target = demo.target;
   form.Start(args.folder);
 
   SelectTarget(form, target);
@@ -239,10 +253,10 @@ void PatchWithBackup(const Args& args) { PatchFlow(args, true); }
 // "Patch!" before any selection; a cancelled dialog, also after a good
 // selection, which it loses; the dialog starts with the last pick.
 void DialogCancelled(const Args& args) {
-  const PatchCase c = DemoPatch();
-  FormUnderTest form(args.formExe, args.folder, "cancel.exe", c.payload);
-  const std::string target = JoinPath(args.folder, "game.dat");
-  WriteBytes(target, c.original);
+  DemoPatchProgram demo(args, "cancel.exe");
+  const PatchCase& c = demo.patch;
+  FormUnderTest& form = demo.form;
+  const std::string& target = demo.target;
   form.Start(args.folder);
 
   form.Click(kPatchButton);
@@ -283,10 +297,10 @@ void DialogCancelled(const Args& args) {
 // opened for writing: the last-chance report names the error, and the
 // program ends with exit code 1.
 void LockedTarget(const Args& args) {
-  const PatchCase c = DemoPatch();
-  FormUnderTest form(args.formExe, args.folder, "locked.exe", c.payload);
-  const std::string target = JoinPath(args.folder, "game.dat");
-  WriteBytes(target, c.original);
+  DemoPatchProgram demo(args, "locked.exe");
+  const PatchCase& c = demo.patch;
+  FormUnderTest& form = demo.form;
+  const std::string& target = demo.target;
   HANDLE lock = CreateFileA(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   Check(lock != INVALID_HANDLE_VALUE, "cannot lock the target");
   form.Start(args.folder);
@@ -307,10 +321,10 @@ void LockedTarget(const Args& args) {
 
 // SelfCopy made by "Select file" goes with the first close request.
 void SelfCopyGoneOnClose(const Args& args) {
-  const PatchCase c = DemoPatch();
-  FormUnderTest form(args.formExe, args.folder, "selfcopy.exe", c.payload);
-  const std::string target = JoinPath(args.folder, "game.dat");
-  WriteBytes(target, c.original);
+  DemoPatchProgram demo(args, "selfcopy.exe");
+  const PatchCase& c = demo.patch;
+  FormUnderTest& form = demo.form;
+  const std::string& target = demo.target;
   form.Start(args.folder);
   form.WaitForOpacity(255);
   SelectTarget(form, target);
@@ -325,10 +339,10 @@ void SelfCopyGoneOnClose(const Args& args) {
 // The first close request deletes SelfCopy at once, so a "Patch!" pressed
 // during the fade-out finds it gone: a file failure, reported last-chance.
 void PatchDuringFadeOut(const Args& args) {
-  const PatchCase c = DemoPatch();
-  FormUnderTest form(args.formExe, args.folder, "fadeout.exe", c.payload);
-  const std::string target = JoinPath(args.folder, "game.dat");
-  WriteBytes(target, c.original);
+  DemoPatchProgram demo(args, "fadeout.exe");
+  const PatchCase& c = demo.patch;
+  FormUnderTest& form = demo.form;
+  const std::string& target = demo.target;
   form.Start(args.folder);
   form.WaitForOpacity(255);
   SelectTarget(form, target);
@@ -408,10 +422,9 @@ LabelInk Label1Ink(FormUnderTest& form) {
 // while waiting, blue once a file is selected, green when done. Runs alone,
 // so no other case's window stands in front of this one.
 void StatusColours(const Args& args) {
-  const PatchCase c = DemoPatch();
-  FormUnderTest form(args.formExe, args.folder, "colours.exe", c.payload);
-  const std::string target = JoinPath(args.folder, "game.dat");
-  WriteBytes(target, c.original);
+  DemoPatchProgram demo(args, "colours.exe");
+  FormUnderTest& form = demo.form;
+  const std::string& target = demo.target;
   form.Start(args.folder);
   form.WaitForOpacity(255);
 
