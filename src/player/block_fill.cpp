@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr uint32_t kBlockSamples = kBlockFrames * kOutputChannels;
 constexpr uint32_t kFramesPerMillisecond = kFrameRate / 1000;
 
 // Adding and taking away 1.5 x 2^23 leaves a float of magnitude below 2^22

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "player/channel_records.h"
+#include "player/output_format.h"
 #include "player/song_model.h"
 
 namespace {
@@ -49,7 +50,6 @@ constexpr int64_t kLinearPitchOrigin = 4608;
 // 1/768 as the single-precision value the pitch is scaled by; its rounding
 // (0x3AAAAAAB) decides a few frequencies, so it must not be a double.
 constexpr float kOctavesPerPitchUnit = 1.0f / 768.0f;
-constexpr int64_t kOutputRate = 48000;
 // |pitch| beyond 768 x 64 octaves gives a frequency far outside the bounds.
 constexpr int64_t kPitchLimit = 768 * 64;
 constexpr int64_t kMinFrequency = 100;
@@ -182,9 +182,9 @@ void UpdatePitch(const XmSong& song, const MusicChannel& channel, MixVoice& voic
   int64_t frequency = FrequencyOf(song, channel, periodSum);
   // Out of range, however far, means a deep tone rather than the nearer bound.
   if (frequency < kMinFrequency || frequency > kMaxFrequency) frequency = kMinFrequency;
-  voice.StepWhole = static_cast<uint32_t>(frequency / kOutputRate);
+  voice.StepWhole = static_cast<uint32_t>(frequency / kFrameRate);
   voice.StepFraction =
-      static_cast<uint32_t>((static_cast<uint64_t>(frequency % kOutputRate) << 32) / kOutputRate);
+      static_cast<uint32_t>((static_cast<uint64_t>(frequency % kFrameRate) << 32) / kFrameRate);
 }
 
 }  // namespace

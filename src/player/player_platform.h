@@ -15,8 +15,8 @@ class PlayerPlatform {
  public:
   virtual ~PlayerPlatform() = default;
 
-  // Opens the default output device for 48000 frames/s, 16-bit stereo, with
-  // no callback. null when there is no usable device.
+  // Opens the default output device for the player's output format
+  // (output_format.h), with no callback. null when there is no usable device.
   virtual PlatformHandle OpenOutputDevice() = 0;
   // Hands the ring to the device as one buffer that loops forever. Does
   // nothing without a device.

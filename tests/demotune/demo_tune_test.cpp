@@ -38,9 +38,9 @@ TEST(DemoTune, LoadsPlaysWithoutClippingAndLoopsFromTheVerse) {
   for (int block = 0; block < 1200; ++block) {
     const std::uint32_t slot = player->WriteBlock;
     ASSERT_TRUE(FillBlock(*player));
-    const std::int16_t* samples = player->OutputRing + slot * kBlockFrames * kOutputChannels;
+    const std::int16_t* samples = player->OutputRing + slot * kBlockSamples;
     int block_peak = 0;
-    for (std::uint32_t i = 0; i < kBlockFrames * kOutputChannels; ++i) {
+    for (std::uint32_t i = 0; i < kBlockSamples; ++i) {
       block_peak = std::max(block_peak, std::abs(static_cast<int>(samples[i])));
     }
     peak = std::max(peak, block_peak);

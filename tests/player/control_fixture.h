@@ -52,12 +52,11 @@ inline std::vector<Block> ReferenceBlocks(const std::vector<std::uint8_t>& modul
   UseMemorySource(player->SongSource, module.data(), static_cast<std::int32_t>(module.size()));
   std::vector<Block> blocks;
   if (!PlayerHeapCreate(player->PlayerHeap) || LoadSong(*player) == 0) return blocks;
-  constexpr std::size_t kSamples = kBlockFrames * kOutputChannels;
   for (int i = 0; i < count; ++i) {
     const std::uint32_t slot = player->WriteBlock;
     if (!FillBlock(*player)) break;
-    const std::int16_t* start = player->OutputRing + slot * kSamples;
-    blocks.emplace_back(start, start + kSamples);
+    const std::int16_t* start = player->OutputRing + slot * kBlockSamples;
+    blocks.emplace_back(start, start + kBlockSamples);
   }
   PlayerHeapDestroy(player->PlayerHeap);
   return blocks;
@@ -65,9 +64,8 @@ inline std::vector<Block> ReferenceBlocks(const std::vector<std::uint8_t>& modul
 
 // Ring slot s of a player as a block.
 inline Block RingSlot(const PlayerState& player, std::uint32_t slot) {
-  constexpr std::size_t kSamples = kBlockFrames * kOutputChannels;
-  const std::int16_t* start = player.OutputRing + slot * kSamples;
-  return Block(start, start + kSamples);
+  const std::int16_t* start = player.OutputRing + slot * kBlockSamples;
+  return Block(start, start + kBlockSamples);
 }
 
 inline bool IsSilent(const Block& block) {

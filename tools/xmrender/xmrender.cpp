@@ -135,7 +135,6 @@ int Render(const RenderOptions& options) {
   }
 
   const uint32_t maxBlocks = BlocksFor(once ? kOnceLimitSeconds : *options.seconds);
-  constexpr uint32_t kBlockSamples = kBlockFrames * kOutputChannels;
   // The player starts no song that ends within its pre-fill of 16 blocks, so
   // with --noloop those blocks are held back until the 16th is done.
   std::vector<int16_t> preFill;

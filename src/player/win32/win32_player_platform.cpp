@@ -4,14 +4,10 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include "player/output_format.h"
 #include "player/player_platform.h"
 
 namespace {
-
-constexpr DWORD kFrameRate = 48000;
-constexpr WORD kChannels = 2;
-constexpr WORD kBitsPerSample = 16;
-constexpr WORD kFrameBytes = kChannels * kBitsPerSample / 8;
 
 // The one buffer header; it lives as long as the process, like the ring.
 WAVEHDR RingHeader;
@@ -33,7 +29,7 @@ class Win32PlayerPlatform final : public PlayerPlatform {
   PlatformHandle OpenOutputDevice() override {
     WAVEFORMATEX format{};
     format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = kChannels;
+    format.nChannels = kOutputChannels;
     format.nSamplesPerSec = kFrameRate;
     format.nAvgBytesPerSec = kFrameRate * kFrameBytes;
     format.nBlockAlign = kFrameBytes;
