@@ -1,8 +1,9 @@
+#include "player/envelope_position.h"
+
 #include <algorithm>
 
 #include "player/channel_records.h"
 #include "player/row_context.h"
-#include "player/row_effects.h"
 #include "player/song_model.h"
 
 // Lxx moves the volume envelope to tick xx, as if it had run there: the point

@@ -1,7 +1,7 @@
 // One tick of a volume or panning envelope, and the per-tick envelope and
 // fade-out sequence of a channel.
 
-#include "player/channel_update.h"
+#include "player/envelope_step.h"
 
 #include <algorithm>
 #include <cstdint>

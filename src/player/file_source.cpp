@@ -1,6 +1,7 @@
+#include "player/file_source.h"
+
 #include "player/player_platform.h"
 #include "player/song_source.h"
-#include "player/song_sources.h"
 
 namespace {
 

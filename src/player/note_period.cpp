@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "player/row_processing.h"
 #include "player/song_model.h"
 
 namespace {

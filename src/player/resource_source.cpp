@@ -1,6 +1,8 @@
+#include "player/resource_source.h"
+
+#include "player/memory_source.h"
 #include "player/player_platform.h"
 #include "player/song_source.h"
-#include "player/song_sources.h"
 
 namespace {
 

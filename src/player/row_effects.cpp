@@ -1,12 +1,16 @@
 #include "player/row_effects.h"
 
-#include <array>
-
 #include "player/channel_records.h"
+#include "player/effect_numbers.h"
+#include "player/envelope_position.h"
+#include "player/handler_table.h"
+#include "player/oscillator.h"
 #include "player/row_context.h"
-#include "player/song_loader.h"
+#include "player/row_flow.h"
+#include "player/sample_offset.h"
 #include "player/song_model.h"
-#include "player/tick_processing.h"
+#include "player/tempo.h"
+#include "player/tremor.h"
 
 // Most effects only store their parameter here and act on the later ticks.
 // "if p" in the comments means only a non-zero parameter is stored, so that a
@@ -16,8 +20,8 @@ namespace {
 
 using RowEffectHandler = void (*)(uint8_t param, MusicChannel& channel, RowContext& context);
 
-constexpr uint8_t High(uint8_t param) { return param >> 4; }
-constexpr uint8_t Low(uint8_t param) { return param & 0x0F; }
+// F below this sets the speed, from it on the tempo.
+constexpr uint8_t kFirstTempo = 0x20;
 
 void StoreIfSet(uint8_t& memory, uint8_t value) {
   if (value != 0) memory = value;
@@ -43,8 +47,8 @@ void TonePorta(uint8_t param, MusicChannel& channel, RowContext&) {
 }
 
 void Vibrato(uint8_t param, MusicChannel& channel, RowContext&) {
-  StoreIfSet(channel.VibratoSpeed, High(param));
-  if (Low(param) != 0) channel.VibratoDepth = static_cast<int8_t>(Low(param));
+  StoreIfSet(channel.VibratoSpeed, HighNibble(param));
+  if (LowNibble(param) != 0) channel.VibratoDepth = static_cast<int8_t>(LowNibble(param));
   VibratoStep(channel);
 }
 
@@ -59,8 +63,8 @@ void VibratoVolumeSlide(uint8_t param, MusicChannel& channel, RowContext&) {
 }
 
 void Tremolo(uint8_t param, MusicChannel& channel, RowContext&) {
-  StoreIfSet(channel.TremoloSpeed, High(param));
-  if (Low(param) != 0) channel.TremoloDepth = static_cast<int8_t>(Low(param));
+  StoreIfSet(channel.TremoloSpeed, HighNibble(param));
+  if (LowNibble(param) != 0) channel.TremoloDepth = static_cast<int8_t>(LowNibble(param));
 }
 
 void SetPanning(uint8_t param, MusicChannel& channel, RowContext&) {
@@ -78,7 +82,7 @@ void SetVolume(uint8_t param, MusicChannel& channel, RowContext&) { channel.Volu
 // Acts at once: the block fill reads Speed and SamplesPerTick after this
 // tick's processing.
 void SetSpeedOrTempo(uint8_t param, MusicChannel&, RowContext& context) {
-  if (param < 0x20) {
+  if (param < kFirstTempo) {
     context.Song->Speed = param;
   } else {
     SetTempo(*context.Song, param);
@@ -102,24 +106,24 @@ void PanningSlide(uint8_t param, MusicChannel& channel, RowContext&) {
 // Both nibbles are taken together, a zero one included.
 void MultiRetrigger(uint8_t param, MusicChannel& channel, RowContext&) {
   if (param == 0) return;
-  channel.RetrigVolumeOp = High(param);
-  channel.RetrigInterval = Low(param);
+  channel.RetrigVolumeOp = HighNibble(param);
+  channel.RetrigInterval = LowNibble(param);
 }
 
 void Tremor(uint8_t param, MusicChannel& channel, RowContext&) {
   if (param != 0) {
-    channel.TremorOn = High(param);
-    channel.TremorOff = Low(param);
+    channel.TremorOn = HighNibble(param);
+    channel.TremorOff = LowNibble(param);
   }
   TremorStep(channel);
 }
 
 void ExtraFinePorta(uint8_t param, MusicChannel& channel, RowContext&) {
-  if (High(param) == 1) {
-    StoreIfSet(channel.XFineUpSpeed, Low(param));
+  if (HighNibble(param) == ExtraFinePortaUp) {
+    StoreIfSet(channel.XFineUpSpeed, LowNibble(param));
     channel.Period -= channel.XFineUpSpeed;
-  } else if (High(param) == 2) {
-    StoreIfSet(channel.XFineDownSpeed, Low(param));
+  } else if (HighNibble(param) == ExtraFinePortaDown) {
+    StoreIfSet(channel.XFineDownSpeed, LowNibble(param));
     channel.Period += channel.XFineDownSpeed;
   }
 }
@@ -176,61 +180,51 @@ void NoteDelay(uint8_t, MusicChannel& channel, RowContext& context) {
   channel.UpdateFlags = 0;
 }
 
-constexpr std::array<RowEffectHandler, 16> kExtendedEffects = {
-    Nothing,              // E0y
-    FinePortaUp,          // E1y
-    FinePortaDown,        // E2y
-    Nothing,              // E3y glissando control
-    VibratoControl,       // E4y
-    SetFineTune,          // E5y
-    PatternLoop,          // E6y
-    TremoloControl,       // E7y
-    SetCoarsePanning,     // E8y
-    Nothing,              // E9y retrigger, on later ticks
-    FineVolumeSlideUp,    // EAy
-    FineVolumeSlideDown,  // EBy
-    Nothing,              // ECy note cut, on later ticks
-    NoteDelay,            // EDy
-    PatternDelay,         // EEy
-    Nothing,              // EFy
-};
+// E3y (glissando control) does nothing; E9y and ECy act on later ticks.
+constexpr auto kExtendedEffects = MakeHandlerTable<RowEffectHandler, kNibbleValues>(Nothing, {
+    {ExtendedFinePortaUp, FinePortaUp},
+    {ExtendedFinePortaDown, FinePortaDown},
+    {ExtendedVibratoControl, VibratoControl},
+    {ExtendedSetFineTune, SetFineTune},
+    {ExtendedPatternLoop, PatternLoop},
+    {ExtendedTremoloControl, TremoloControl},
+    {ExtendedSetPanning, SetCoarsePanning},
+    {ExtendedFineVolumeSlideUp, FineVolumeSlideUp},
+    {ExtendedFineVolumeSlideDown, FineVolumeSlideDown},
+    {ExtendedNoteDelay, NoteDelay},
+    {ExtendedPatternDelay, PatternDelay},
+});
 
 void Extended(uint8_t param, MusicChannel& channel, RowContext& context) {
-  kExtendedEffects[High(param)](Low(param), channel, context);
+  kExtendedEffects[HighNibble(param)](LowNibble(param), channel, context);
 }
 
-constexpr size_t kRowEffectCount = 0x22;
-
-constexpr std::array<RowEffectHandler, kRowEffectCount> MakeRowEffects() {
-  std::array<RowEffectHandler, kRowEffectCount> table{};
-  table.fill(Nothing);
-  table[0x01] = PortaUp;
-  table[0x02] = PortaDown;
-  table[0x03] = TonePorta;
-  table[0x04] = Vibrato;
-  table[0x05] = TonePortaVolumeSlide;
-  table[0x06] = VibratoVolumeSlide;
-  table[0x07] = Tremolo;
-  table[0x08] = SetPanning;
-  table[0x09] = SampleOffset;
-  table[0x0A] = VolumeSlide;
-  table[0x0B] = PositionJump;
-  table[0x0C] = SetVolume;
-  table[0x0D] = PatternBreak;
-  table[0x0E] = Extended;
-  table[0x0F] = SetSpeedOrTempo;
-  table[0x10] = SetGlobalVolume;    // G
-  table[0x11] = GlobalVolumeSlide;  // H
-  // K (0x14) releases the note inside the row start itself.
-  table[0x15] = EnvelopePosition;  // L
-  table[0x19] = PanningSlide;      // P
-  table[0x1B] = MultiRetrigger;    // R
-  table[0x1D] = Tremor;            // T
-  table[0x21] = ExtraFinePorta;    // X
-  return table;
-}
-
-constexpr std::array<RowEffectHandler, kRowEffectCount> kRowEffects = MakeRowEffects();
+// Arpeggio has no row-start action; K releases the note inside the row
+// start itself.
+constexpr auto kRowEffects = MakeHandlerTable<RowEffectHandler, kRowEffectCount>(Nothing, {
+    {EffectPortaUp, PortaUp},
+    {EffectPortaDown, PortaDown},
+    {EffectTonePorta, TonePorta},
+    {EffectVibrato, Vibrato},
+    {EffectTonePortaVolumeSlide, TonePortaVolumeSlide},
+    {EffectVibratoVolumeSlide, VibratoVolumeSlide},
+    {EffectTremolo, Tremolo},
+    {EffectSetPanning, SetPanning},
+    {EffectSampleOffset, SampleOffset},
+    {EffectVolumeSlide, VolumeSlide},
+    {EffectPositionJump, PositionJump},
+    {EffectSetVolume, SetVolume},
+    {EffectPatternBreak, PatternBreak},
+    {EffectExtended, Extended},
+    {EffectSpeedOrTempo, SetSpeedOrTempo},
+    {EffectSetGlobalVolume, SetGlobalVolume},
+    {EffectGlobalVolumeSlide, GlobalVolumeSlide},
+    {EffectEnvelopePosition, EnvelopePosition},
+    {EffectPanningSlide, PanningSlide},
+    {EffectMultiRetrigger, MultiRetrigger},
+    {EffectTremor, Tremor},
+    {EffectExtraFinePorta, ExtraFinePorta},
+});
 
 }  // namespace
 

@@ -6,13 +6,12 @@
 #include <cstring>
 
 #include "player/player_state.h"
+#include "player/tempo.h"
 
 static_assert(std::endian::native == std::endian::little,
               "16-bit sample data is read straight into the frames");
 
 namespace {
-
-constexpr uint32_t kTempoFrames = 120000;  // frames per tick x BPM
 
 // Sizes and offsets of the XM structures as stored.
 constexpr int32_t kModuleHeaderBytes = 336;  // up to the end of the order table
@@ -329,10 +328,6 @@ bool LoadInstrument(PlayerState& player, XmInstrument& instrument) {
 }
 
 }  // namespace
-
-void SetTempo(XmSong& song, uint32_t bpm) {
-  song.SamplesPerTick = bpm == 0 ? kTempoFrames : kTempoFrames / bpm;
-}
 
 int LoadSong(PlayerState& player) {
   XmSong& song = player.Song;

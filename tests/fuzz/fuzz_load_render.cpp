@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "player/block_fill.h"
+#include "player/memory_source.h"
 #include "player/player_state.h"
 #include "player/song_loader.h"
 

@@ -10,6 +10,7 @@
 
 #include "player/channel_records.h"
 #include "player/channel_update.h"
+#include "player/envelope_step.h"
 #include "player/song_model.h"
 
 namespace {

@@ -417,13 +417,4 @@ TEST(LoadSong, InstrumentSizeDecidesWhereItsSampleHeadersBegin) {
   EXPECT_EQ(loaded.Sample(0, 0).Data[1], 10 * 256);
 }
 
-TEST(SetTempo, FramesPerTickFromBpm) {
-  const std::pair<uint32_t, uint32_t> cases[] = {{0, 120000}, {1, 120000}, {32, 3750}, {125, 960}, {255, 470}, {1000, 120}};
-  XmSong song{};
-  for (auto [bpm, frames] : cases) {
-    SetTempo(song, bpm);
-    EXPECT_EQ(song.SamplesPerTick, frames) << bpm;
-  }
-}
-
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "player/channel_sound.h"
+#include "player/note_period.h"
 #include "player/row_processing.h"
 #include "sequencer_driver.h"
 

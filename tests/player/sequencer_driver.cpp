@@ -1,5 +1,6 @@
 #include "sequencer_driver.h"
 
+#include "player/memory_source.h"
 #include "player/player_alloc.h"
 #include "player/row_processing.h"
 #include "player/song_loader.h"

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "player/memory_source.h"
 #include "player/player_state.h"
 #include "player/song_loader.h"
 #include "xm_writer.h"

@@ -9,7 +9,9 @@
 
 #include "control_fixture.h"
 #include "player/player_entries.h"
-#include "player/song_sources.h"
+#include "player/file_source.h"
+#include "player/resource_source.h"
+#include "player/song_source.h"
 
 namespace {
 

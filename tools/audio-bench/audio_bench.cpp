@@ -27,6 +27,7 @@
 #include "demo_tune.h"
 #include "player/block_fill.h"
 #include "player/play_song.h"
+#include "player/memory_source.h"
 #include "player/player_alloc.h"
 #include "player/player_state.h"
 #include "player/song_loader.h"

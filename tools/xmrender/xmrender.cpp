@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "player/block_fill.h"
+#include "player/memory_source.h"
 #include "player/player_alloc.h"
 #include "player/player_entries.h"
 #include "player/player_state.h"

@@ -1,7 +1,9 @@
-#include "player/song_source.h"
+#include "player/memory_source.h"
 
 #include <cstdint>
 #include <cstring>
+
+#include "player/song_source.h"
 
 namespace {
 
