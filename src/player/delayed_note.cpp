@@ -9,9 +9,9 @@
 // default volume, whether or not the row gave an instrument. Panning stays.
 // A channel that a release without volume envelope has silenced stays silent.
 void StartDelayedNote(MusicChannel& channel, const XmSample& sample, uint8_t volumeCommand) {
-  channel.FadeOut = 65536;
+  channel.FadeOut = kFullFadeOut;
   channel.Volume = sample.Volume;
-  channel.VolEnvVolume = channel.VolEnvVolume > 9 ? 64 : 0;
+  channel.VolEnvVolume = channel.VolEnvVolume > 9 ? kMaxVolume : 0;
   ClearEnvelopeBlock(channel);
   ResetOscillatorPositions(channel);
   channel.Period = channel.NotePeriod;

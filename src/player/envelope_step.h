@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+struct EnvelopePoint;
 struct MusicChannel;
 struct XmInstrument;
 
@@ -12,6 +13,10 @@ struct XmInstrument;
 // Call it only when the matching envelope type has bit 0 set. Point, loop
 // and sustain numbers beyond the envelope's twelve points are never read.
 void StepEnvelope(MusicChannel& channel, const XmInstrument& instrument, uint8_t which);
+
+// The 16.16 change per tick on the segment from one point to the next; 0
+// when both lie on the same tick.
+int32_t EnvelopeSlope(const EnvelopePoint& from, const EnvelopePoint& to);
 
 // The envelope and fade-out step that row and tick processing run for a
 // channel before its effect: both envelopes, then the fade-out of a

@@ -90,7 +90,7 @@ void SetSpeedOrTempo(uint8_t param, MusicChannel&, RowContext& context) {
 }
 
 void SetGlobalVolume(uint8_t param, MusicChannel&, RowContext& context) {
-  context.Song->GlobalVolume = param > 64 ? 64 : param;
+  context.Song->GlobalVolume = param > kMaxVolume ? kMaxVolume : param;
 }
 
 void GlobalVolumeSlide(uint8_t param, MusicChannel&, RowContext& context) {

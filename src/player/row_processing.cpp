@@ -25,9 +25,9 @@ bool IsNote(uint8_t note) { return note >= 1 && note <= kLastNote; }
 void ResetToInstrument(MusicChannel& channel, const XmSample& sample) {
   channel.Volume = sample.Volume;
   channel.Panning = sample.Panning;
-  channel.VolEnvVolume = 64;
-  channel.PanEnvPanning = 32;
-  channel.FadeOut = 65536;
+  channel.VolEnvVolume = kMaxVolume;
+  channel.PanEnvPanning = kPanEnvelopeCentre;
+  channel.FadeOut = kFullFadeOut;
   ClearEnvelopeBlock(channel);
   ResetOscillatorPositions(channel);
   channel.UpdateFlags |= FlagVolume | FlagPanning;

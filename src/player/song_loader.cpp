@@ -366,7 +366,7 @@ int LoadSong(PlayerState& player) {
   if (!AllocMainBlock(player, std::max(instrumentCount, 1u))) return 0;
 
   SetTempo(song, song.DefaultBpm);
-  song.GlobalVolume = 64;
+  song.GlobalVolume = kMaxVolume;
   song.Speed = song.DefaultSpeed;
 
   for (uint32_t p = 0; p < storedPatterns; ++p)

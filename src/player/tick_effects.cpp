@@ -85,7 +85,7 @@ void GlobalVolumeSlide(uint8_t, MusicChannel&, TickContext& context) {
   XmSong& song = *context.Song;
   const uint8_t memory = song.GlobalVolSlideSpeed;
   if (HighNibble(memory) != 0) {
-    song.GlobalVolume = std::min(song.GlobalVolume + HighNibble(memory), 64);
+    song.GlobalVolume = std::min(song.GlobalVolume + HighNibble(memory), kMaxVolume);
   } else {
     song.GlobalVolume = std::max(song.GlobalVolume - LowNibble(memory), 0);
   }
@@ -94,7 +94,7 @@ void GlobalVolumeSlide(uint8_t, MusicChannel&, TickContext& context) {
 void PanningSlide(uint8_t, MusicChannel& channel, TickContext&) {
   const uint8_t memory = channel.PanSlideSpeed;
   if (HighNibble(memory) != 0) {
-    channel.Panning = std::min(channel.Panning + HighNibble(memory), 255);
+    channel.Panning = std::min(channel.Panning + HighNibble(memory), kMaxPanning);
   } else {
     channel.Panning = std::max(channel.Panning - LowNibble(memory), 0);
   }
