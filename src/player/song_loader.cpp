@@ -54,20 +54,18 @@ void CopyTitle(char* title, const uint8_t* name) {
   std::memset(title + n, 0, kTitleTerminator);
 }
 
-size_t AlignUp(size_t bytes) { return (bytes + kPlayerAllocAlign - 1) & ~(kPlayerAllocAlign - 1); }
-
 // Allocation that refuses sizes beyond what a size_t or the arena can hold,
 // so sizes computed from hostile fields cannot wrap into small blocks.
-void* AllocChecked(PlayerArena& heap, uint64_t bytes) {
-  if (bytes > heap.Limit) return nullptr;
-  return PlayerAlloc(heap, static_cast<size_t>(bytes));
+void* AllocChecked(SongArena& arena, uint64_t bytes) {
+  if (bytes > arena.Limit) return nullptr;
+  return PlayerAlloc(arena, static_cast<size_t>(bytes));
 }
 
 bool AllocMainBlock(PlayerState& player, uint32_t instrumentRecords) {
   XmSong& song = player.Song;
-  const size_t voices = AlignUp(sizeof(MixVoice) * 2 * song.ChannelCount);
-  const size_t channels = AlignUp(sizeof(MusicChannel) * song.ChannelCount);
-  const size_t patterns = AlignUp(sizeof(XmPattern) * song.PatternCount);
+  const size_t voices = AlignForPlayerAlloc(sizeof(MixVoice) * 2 * song.ChannelCount);
+  const size_t channels = AlignForPlayerAlloc(sizeof(MusicChannel) * song.ChannelCount);
+  const size_t patterns = AlignForPlayerAlloc(sizeof(XmPattern) * song.PatternCount);
   const size_t instruments = sizeof(XmInstrument) * instrumentRecords;
   auto* block = static_cast<uint8_t*>(PlayerAlloc(player.PlayerHeap, voices + channels + patterns + instruments));
   if (block == nullptr) return false;

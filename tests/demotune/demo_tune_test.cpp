@@ -25,7 +25,7 @@ TEST(DemoTune, LoadsPlaysWithoutClippingAndLoopsFromTheVerse) {
   auto player = std::make_unique<PlayerState>();
   player->VolumeDivisor = static_cast<std::int32_t>(kFullVolumeDivisor);
   UseMemorySource(player->SongSource, bytes.data(), static_cast<std::int32_t>(bytes.size()));
-  ASSERT_TRUE(PlayerHeapCreate(player->PlayerHeap));
+  ASSERT_TRUE(CreateSongArena(player->PlayerHeap));
   ASSERT_NE(LoadSong(*player), 0);
   EXPECT_STREQ(player->SongTitle, "form demo tune");
   EXPECT_EQ(player->Song.ChannelCount, 6u);
@@ -53,7 +53,7 @@ TEST(DemoTune, LoadsPlaysWithoutClippingAndLoopsFromTheVerse) {
   EXPECT_GT(peak, 8000);
   EXPECT_LT(longest_quiet, 4);
   EXPECT_TRUE(looped_to_verse);
-  PlayerHeapDestroy(player->PlayerHeap);
+  DestroySongArena(player->PlayerHeap);
 }
 
 }  // namespace

@@ -52,14 +52,14 @@ inline std::vector<Block> ReferenceBlocks(const std::vector<std::uint8_t>& modul
   player->VolumeDivisor = static_cast<std::int32_t>(kFullVolumeDivisor);
   UseMemorySource(player->SongSource, module.data(), static_cast<std::int32_t>(module.size()));
   std::vector<Block> blocks;
-  if (!PlayerHeapCreate(player->PlayerHeap) || LoadSong(*player) == 0) return blocks;
+  if (!CreateSongArena(player->PlayerHeap) || LoadSong(*player) == 0) return blocks;
   for (int i = 0; i < count; ++i) {
     const std::uint32_t slot = player->WriteBlock;
     if (!FillBlock(*player)) break;
     const std::int16_t* start = player->OutputRing + slot * kBlockSamples;
     blocks.emplace_back(start, start + kBlockSamples);
   }
-  PlayerHeapDestroy(player->PlayerHeap);
+  DestroySongArena(player->PlayerHeap);
   return blocks;
 }
 
@@ -106,7 +106,7 @@ class PlayerControlTest : public ::testing::Test {
   void ExpectFullyStopped() {
     EXPECT_EQ(player->AudioThreadHandle, nullptr);
     EXPECT_EQ(player->OutputDevice, nullptr);
-    EXPECT_FALSE(PlayerHeapExists(player->PlayerHeap));
+    EXPECT_FALSE(SongArenaExists(player->PlayerHeap));
     EXPECT_EQ(player->WriteBlock, 0u);
     EXPECT_TRUE(sim.live_threads.empty());
     EXPECT_TRUE(sim.open_devices.empty());

@@ -74,7 +74,7 @@ TEST(LoadSong, TitleKeepsPrintableBytesAndEndsWithFourZeros) {
   loaded.Bytes = xmwriter::WriteXm(module);
   PlayerState& player = *loaded.Player;
   std::memset(player.SongTitle, 'X', sizeof player.SongTitle);  // left by an earlier song
-  PlayerHeapCreate(player.PlayerHeap);
+  CreateSongArena(player.PlayerHeap);
   UseMemorySource(player.SongSource, loaded.Bytes.data(), static_cast<int32_t>(loaded.Bytes.size()));
   ASSERT_EQ(LoadSong(player), 1);
   const std::string expected = "Ab\x7F" "c" + std::string(13, 'z');

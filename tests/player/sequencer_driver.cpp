@@ -9,12 +9,12 @@
 
 SequencerDriver::SequencerDriver(const xmwriter::Module& module)
     : bytes_(xmwriter::WriteXm(module)), player_(std::make_unique<PlayerState>()) {
-  if (!PlayerHeapCreate(player_->PlayerHeap)) return;
+  if (!CreateSongArena(player_->PlayerHeap)) return;
   UseMemorySource(player_->SongSource, bytes_.data(), static_cast<int32_t>(bytes_.size()));
   loaded_ = LoadSong(*player_) != 0;
 }
 
-SequencerDriver::~SequencerDriver() { PlayerHeapDestroy(player_->PlayerHeap); }
+SequencerDriver::~SequencerDriver() { DestroySongArena(player_->PlayerHeap); }
 
 void SequencerDriver::Step() {
   XmSong& song = player_->Song;

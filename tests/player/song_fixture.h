@@ -22,7 +22,7 @@ struct LoadedSong {
   LoadedSong() = default;
   LoadedSong(LoadedSong&&) = default;
   ~LoadedSong() {
-    if (Player) PlayerHeapDestroy(Player->PlayerHeap);
+    if (Player) DestroySongArena(Player->PlayerHeap);
   }
   XmSong& Song() const { return Player->Song; }
   const XmPattern& Pattern(size_t i) const { return Player->Song.Patterns[i]; }
@@ -32,17 +32,17 @@ struct LoadedSong {
   }
 };
 
-inline LoadedSong LoadBytes(std::vector<uint8_t> bytes, size_t limit = kPlayerHeapLimit) {
+inline LoadedSong LoadBytes(std::vector<uint8_t> bytes, size_t limit = kSongArenaLimit) {
   LoadedSong loaded;
   loaded.Bytes = std::move(bytes);
   PlayerState& player = *loaded.Player;
-  EXPECT_TRUE(PlayerHeapCreate(player.PlayerHeap, limit));
+  EXPECT_TRUE(CreateSongArena(player.PlayerHeap, limit));
   UseMemorySource(player.SongSource, loaded.Bytes.data(), static_cast<int32_t>(loaded.Bytes.size()));
   loaded.Result = LoadSong(player);
   return loaded;
 }
 
-inline LoadedSong LoadModule(const xmwriter::Module& module, size_t limit = kPlayerHeapLimit) {
+inline LoadedSong LoadModule(const xmwriter::Module& module, size_t limit = kSongArenaLimit) {
   return LoadBytes(xmwriter::WriteXm(module), limit);
 }
 

@@ -74,12 +74,12 @@ double MixOnlySeconds(const Bytes& bytes, double seconds) {
   auto player = std::make_unique<PlayerState>();
   player->VolumeDivisor = static_cast<std::int32_t>(kFullVolumeDivisor);
   UseMemorySource(player->SongSource, bytes.data(), static_cast<std::int32_t>(bytes.size()));
-  if (!PlayerHeapCreate(player->PlayerHeap) || LoadSong(*player) == 0) return -1.0;
+  if (!CreateSongArena(player->PlayerHeap) || LoadSong(*player) == 0) return -1.0;
   const long blocks = static_cast<long>(seconds * kFrameRate / kBlockFrames);
   const double start = ProcessCpuSeconds();
   for (long i = 0; i < blocks; ++i) FillBlock(*player);
   const double used = ProcessCpuSeconds() - start;
-  PlayerHeapDestroy(player->PlayerHeap);
+  DestroySongArena(player->PlayerHeap);
   return used;
 }
 

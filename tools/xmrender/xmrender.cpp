@@ -60,7 +60,7 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
 // A player state of its own, whose song memory goes with it.
 struct PlayerDeleter {
   void operator()(PlayerState* player) const {
-    PlayerHeapDestroy(player->PlayerHeap);
+    DestroySongArena(player->PlayerHeap);
     delete player;
   }
 };
@@ -71,7 +71,7 @@ PlayerPtr LoadModule(const std::string& path, std::string& error) {
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(path, bytes, error)) return nullptr;
   PlayerPtr player(new PlayerState());
-  if (!PlayerHeapCreate(player->PlayerHeap)) {
+  if (!CreateSongArena(player->PlayerHeap)) {
     error = "out of memory";
     return nullptr;
   }
