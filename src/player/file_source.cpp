@@ -7,7 +7,7 @@ namespace {
 
 int FileSourceOpen(SongSource& source) {
   source.SourceFile =
-      ActivePlayerPlatform().OpenSongFile(reinterpret_cast<const char*>(source.SourceData));
+      ActivePlayerPlatform().OpenSongFile(static_cast<const char*>(source.SourceName));
   return source.SourceFile != nullptr ? 1 : 0;
 }
 
@@ -30,10 +30,12 @@ void FileSourceClose(SongSource& source) {
 }  // namespace
 
 void UseFileSource(SongSource& source, const char* name) {
-  source.SourceData = reinterpret_cast<const std::uint8_t*>(name);
+  source.SourceData = nullptr;
   source.SourceLength = 0;
   source.SourcePos = 0;
   source.SourceFile = nullptr;
+  source.SourceName = name;
+  source.SourceModule = 0;
   source.SourceOpen = FileSourceOpen;
   source.SourceRead = FileSourceRead;
   source.SourceSeek = FileSourceSeek;

@@ -40,6 +40,8 @@ void UseMemorySource(SongSource& source, const void* data, int32_t length) {
   source.SourceLength = length;
   source.SourcePos = 0;
   source.SourceFile = nullptr;
+  source.SourceName = nullptr;
+  source.SourceModule = 0;
   source.SourceOpen = MemorySourceOpen;
   source.SourceRead = MemorySourceRead;
   source.SourceSeek = MemorySourceSeek;

@@ -14,6 +14,11 @@ struct SongSource {
   int32_t SourceLength;       // byte count of SourceData
   int32_t SourcePos;          // read offset; may run past SourceLength
   void* SourceFile;           // open file of a file source, opaque here
+  // What SourceOpen looks for: the file name of a file source, the name of
+  // a resource source (a text or an integer identifier) and the module that
+  // holds the resource (0: the program itself).
+  const void* SourceName;
+  std::uintptr_t SourceModule;
   // Chosen by the owner of the source; SourceOpen returns 0 on failure.
   int (*SourceOpen)(SongSource& source);
   void (*SourceRead)(SongSource& source, void* destination, int32_t count);
