@@ -74,8 +74,7 @@ int PlaySong(PlayerState& player, const void* source, std::uintptr_t lengthOrMod
 
   player.StopRequest = 0;
   if (!platform.StartRing(player.OutputDevice)) return Fail(player);
-  SetAudioThreadPlayer(player);
-  PlatformHandle thread = platform.StartThread(AudioThread);
+  PlatformHandle thread = platform.StartThread(AudioThread, &player);
   if (thread == nullptr) return Fail(player);
   player.AudioThreadHandle = thread;
   platform.MakeTimeCritical(thread);

@@ -37,9 +37,9 @@ class PlayerPlatform {
   // Frees the heap and everything taken from it.
   virtual void DestroyHeap(PlatformHandle heap) = 0;
 
-  // Creates a thread running entry at once, with the default stack; null on
-  // failure.
-  virtual PlatformHandle StartThread(void (*entry)()) = 0;
+  // Creates a thread running entry(context) at once, with the default
+  // stack; null on failure.
+  virtual PlatformHandle StartThread(void (*entry)(void* context), void* context) = 0;
   // Raises the thread so that mixing keeps ahead of the device.
   virtual void MakeTimeCritical(PlatformHandle thread) = 0;
   // Waits, without a time-out, until the thread has ended.

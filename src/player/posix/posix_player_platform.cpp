@@ -67,8 +67,8 @@ class PosixPlayerPlatform final : public PlayerPlatform {
     delete zeroed;
   }
 
-  PlatformHandle StartThread(void (*entry)()) override {
-    return static_cast<PlatformHandle>(new std::thread(entry));
+  PlatformHandle StartThread(void (*entry)(void*), void* context) override {
+    return static_cast<PlatformHandle>(new std::thread(entry, context));
   }
 
   // Raising a thread needs privileges that a test run does not have.
