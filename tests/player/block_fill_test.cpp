@@ -11,7 +11,7 @@
 
 #include "player/block_fill.h"
 #include "player/player_state.h"
-#include "song_fixture.h"
+#include "xm_fixtures.h"
 #include "xm_writer.h"
 
 namespace {

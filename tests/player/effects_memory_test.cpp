@@ -45,7 +45,7 @@ TEST(EffectMemory, ZeroParameterRepeatsTheLastOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    xmwriter::Module module = TestSong();
+    xmwriter::Module module = SequencerSong();
     module.SetCell(0, 0, 0, Cell{kC4, 1, 0, 0, 0});
     module.SetCell(0, 1, 0, Cell{c.noteOnRow1, 0, 0, c.effect, c.param});
     module.SetCell(0, 2, 0, Cell{0, 0, 0, c.effect, c.repeat});
@@ -79,7 +79,7 @@ TEST(EffectMemory, MultiRetriggerAndTremorKeepBothNibbles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    xmwriter::Module module = TestSong();
+    xmwriter::Module module = SequencerSong();
     module.SetCell(0, 0, 0, Cell{kC4, 1, 0, c.effect, c.effect == 0x1B ? uint8_t{0x32} : uint8_t{0x21}});
     module.SetCell(0, 1, 0, Cell{0, 0, 0, c.effect, c.param});
     SequencerDriver driver(module);

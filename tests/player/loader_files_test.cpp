@@ -9,7 +9,8 @@
 #include <map>
 #include <string>
 
-#include "song_fixture.h"
+#include "model_invariants.h"
+#include "xm_fixtures.h"
 
 namespace {
 

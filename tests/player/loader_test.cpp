@@ -6,7 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "song_fixture.h"
+#include "model_invariants.h"
+#include "xm_fixtures.h"
 
 namespace {
 
@@ -74,9 +75,8 @@ TEST(LoadSong, TitleKeepsPrintableBytesAndEndsWithFourZeros) {
   loaded.Bytes = xmwriter::WriteXm(module);
   PlayerState& player = *loaded.Player;
   std::memset(player.SongTitle, 'X', sizeof player.SongTitle);  // left by an earlier song
-  CreateSongArena(player.PlayerHeap);
-  UseMemorySource(player.SongSource, loaded.Bytes.data(), static_cast<int32_t>(loaded.Bytes.size()));
-  ASSERT_EQ(LoadSong(player), 1);
+  LoadInto(loaded);
+  ASSERT_EQ(loaded.Result, 1);
   const std::string expected = "Ab\x7F" "c" + std::string(13, 'z');
   EXPECT_EQ(std::string(player.SongTitle), expected);
   EXPECT_EQ(std::memcmp(player.SongTitle + expected.size(), "\0\0\0\0", 4), 0);
