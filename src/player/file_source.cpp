@@ -30,12 +30,8 @@ void FileSourceClose(SongSource& source) {
 }  // namespace
 
 void UseFileSource(SongSource& source, const char* name) {
-  source.SourceData = nullptr;
-  source.SourceLength = 0;
-  source.SourcePos = 0;
-  source.SourceFile = nullptr;
+  source = SongSource{};
   source.SourceName = name;
-  source.SourceModule = 0;
   source.SourceOpen = FileSourceOpen;
   source.SourceRead = FileSourceRead;
   source.SourceSeek = FileSourceSeek;

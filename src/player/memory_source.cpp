@@ -36,12 +36,9 @@ void MemorySourceSeek(SongSource& source, int32_t offset, int32_t origin) {
 }
 
 void UseMemorySource(SongSource& source, const void* data, int32_t length) {
+  source = SongSource{};
   source.SourceData = static_cast<const uint8_t*>(data);
   source.SourceLength = length;
-  source.SourcePos = 0;
-  source.SourceFile = nullptr;
-  source.SourceName = nullptr;
-  source.SourceModule = 0;
   source.SourceOpen = MemorySourceOpen;
   source.SourceRead = MemorySourceRead;
   source.SourceSeek = MemorySourceSeek;

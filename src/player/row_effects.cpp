@@ -12,9 +12,10 @@
 #include "player/tempo.h"
 #include "player/tremor.h"
 
-// Most effects only store their parameter here and act on the later ticks.
-// "if p" in the comments means only a non-zero parameter is stored, so that a
-// zero parameter repeats the effect with its last value.
+// Most effects go on over the later ticks of the row (tick_effects.cpp) and
+// are only set up here: their parameter is stored, and some take a first
+// step. Only a non-zero parameter (or nibble) is stored, so that a zero one
+// repeats the effect with its last value.
 
 namespace {
 
@@ -29,9 +30,11 @@ void StoreIfSet(uint8_t& memory, uint8_t value) {
 
 void Nothing(uint8_t, MusicChannel&, RowContext&) {}
 
-void PortaUp(uint8_t param, MusicChannel& channel, RowContext&) { StoreIfSet(channel.PortaUpSpeed, param); }
+void SetUpPortaUp(uint8_t param, MusicChannel& channel, RowContext&) {
+  StoreIfSet(channel.PortaUpSpeed, param);
+}
 
-void PortaDown(uint8_t param, MusicChannel& channel, RowContext&) {
+void SetUpPortaDown(uint8_t param, MusicChannel& channel, RowContext&) {
   StoreIfSet(channel.PortaDownSpeed, param);
 }
 
@@ -41,30 +44,35 @@ void AimTonePorta(MusicChannel& channel) {
   channel.UpdateFlags &= static_cast<uint8_t>(~(FlagStart | FlagPitch));
 }
 
-void TonePorta(uint8_t param, MusicChannel& channel, RowContext&) {
+void SetUpTonePorta(uint8_t param, MusicChannel& channel, RowContext&) {
   StoreIfSet(channel.PortaSpeed, param);
   AimTonePorta(channel);
 }
 
-void Vibrato(uint8_t param, MusicChannel& channel, RowContext&) {
-  StoreIfSet(channel.VibratoSpeed, HighNibble(param));
-  if (LowNibble(param) != 0) channel.VibratoDepth = static_cast<int8_t>(LowNibble(param));
+// The speed is the high nibble, the depth the low one.
+void StoreSpeedAndDepth(uint8_t param, uint8_t& speed, int8_t& depth) {
+  StoreIfSet(speed, HighNibble(param));
+  if (LowNibble(param) != 0) depth = static_cast<int8_t>(LowNibble(param));
+}
+
+void SetUpVibrato(uint8_t param, MusicChannel& channel, RowContext&) {
+  StoreSpeedAndDepth(param, channel.VibratoSpeed, channel.VibratoDepth);
   VibratoStep(channel);
 }
 
-void TonePortaVolumeSlide(uint8_t param, MusicChannel& channel, RowContext&) {
+void SetUpTonePortaVolumeSlide(uint8_t param, MusicChannel& channel, RowContext&) {
   StoreIfSet(channel.VolSlideSpeed, param);
   AimTonePorta(channel);
 }
 
-void VibratoVolumeSlide(uint8_t param, MusicChannel& channel, RowContext&) {
+void SetUpVibratoVolumeSlide(uint8_t param, MusicChannel& channel, RowContext&) {
   StoreIfSet(channel.VolSlideSpeed, param);
   VibratoStep(channel);
 }
 
-void Tremolo(uint8_t param, MusicChannel& channel, RowContext&) {
-  StoreIfSet(channel.TremoloSpeed, HighNibble(param));
-  if (LowNibble(param) != 0) channel.TremoloDepth = static_cast<int8_t>(LowNibble(param));
+// No step at the row start, unlike the vibrato.
+void SetUpTremolo(uint8_t param, MusicChannel& channel, RowContext&) {
+  StoreSpeedAndDepth(param, channel.TremoloSpeed, channel.TremoloDepth);
 }
 
 void SetPanning(uint8_t param, MusicChannel& channel, RowContext&) {
@@ -72,7 +80,7 @@ void SetPanning(uint8_t param, MusicChannel& channel, RowContext&) {
   channel.UpdateFlags |= FlagPanning;
 }
 
-void VolumeSlide(uint8_t param, MusicChannel& channel, RowContext&) {
+void SetUpVolumeSlide(uint8_t param, MusicChannel& channel, RowContext&) {
   StoreIfSet(channel.VolSlideSpeed, param);
 }
 
@@ -93,24 +101,24 @@ void SetGlobalVolume(uint8_t param, MusicChannel&, RowContext& context) {
   context.Song->GlobalVolume = param > kMaxVolume ? kMaxVolume : param;
 }
 
-void GlobalVolumeSlide(uint8_t param, MusicChannel&, RowContext& context) {
+void SetUpGlobalVolumeSlide(uint8_t param, MusicChannel&, RowContext& context) {
   StoreIfSet(context.Song->GlobalVolSlideSpeed, param);
 }
 
-void PanningSlide(uint8_t param, MusicChannel& channel, RowContext&) {
+void SetUpPanningSlide(uint8_t param, MusicChannel& channel, RowContext&) {
   if (param == 0) return;
   channel.PanSlideSpeed = param;
   channel.UpdateFlags |= FlagPanning;
 }
 
 // Both nibbles are taken together, a zero one included.
-void MultiRetrigger(uint8_t param, MusicChannel& channel, RowContext&) {
+void SetUpMultiRetrigger(uint8_t param, MusicChannel& channel, RowContext&) {
   if (param == 0) return;
   channel.RetrigVolumeOp = HighNibble(param);
   channel.RetrigInterval = LowNibble(param);
 }
 
-void Tremor(uint8_t param, MusicChannel& channel, RowContext&) {
+void SetUpTremor(uint8_t param, MusicChannel& channel, RowContext&) {
   if (param != 0) {
     channel.TremorOn = HighNibble(param);
     channel.TremorOff = LowNibble(param);
@@ -202,27 +210,27 @@ void Extended(uint8_t param, MusicChannel& channel, RowContext& context) {
 // Arpeggio has no row-start action; K releases the note inside the row
 // start itself.
 constexpr auto kRowEffects = MakeHandlerTable<RowEffectHandler, kRowEffectCount>(Nothing, {
-    {EffectPortaUp, PortaUp},
-    {EffectPortaDown, PortaDown},
-    {EffectTonePorta, TonePorta},
-    {EffectVibrato, Vibrato},
-    {EffectTonePortaVolumeSlide, TonePortaVolumeSlide},
-    {EffectVibratoVolumeSlide, VibratoVolumeSlide},
-    {EffectTremolo, Tremolo},
+    {EffectPortaUp, SetUpPortaUp},
+    {EffectPortaDown, SetUpPortaDown},
+    {EffectTonePorta, SetUpTonePorta},
+    {EffectVibrato, SetUpVibrato},
+    {EffectTonePortaVolumeSlide, SetUpTonePortaVolumeSlide},
+    {EffectVibratoVolumeSlide, SetUpVibratoVolumeSlide},
+    {EffectTremolo, SetUpTremolo},
     {EffectSetPanning, SetPanning},
     {EffectSampleOffset, SampleOffset},
-    {EffectVolumeSlide, VolumeSlide},
+    {EffectVolumeSlide, SetUpVolumeSlide},
     {EffectPositionJump, PositionJump},
     {EffectSetVolume, SetVolume},
     {EffectPatternBreak, PatternBreak},
     {EffectExtended, Extended},
     {EffectSpeedOrTempo, SetSpeedOrTempo},
     {EffectSetGlobalVolume, SetGlobalVolume},
-    {EffectGlobalVolumeSlide, GlobalVolumeSlide},
+    {EffectGlobalVolumeSlide, SetUpGlobalVolumeSlide},
     {EffectEnvelopePosition, EnvelopePosition},
-    {EffectPanningSlide, PanningSlide},
-    {EffectMultiRetrigger, MultiRetrigger},
-    {EffectTremor, Tremor},
+    {EffectPanningSlide, SetUpPanningSlide},
+    {EffectMultiRetrigger, SetUpMultiRetrigger},
+    {EffectTremor, SetUpTremor},
     {EffectExtraFinePorta, ExtraFinePorta},
 });
 

@@ -54,7 +54,9 @@ void ProcessChannelRow(PlayerState& player, MusicChannel& channel, const Pattern
   context.SavedPanning = channel.Panning;
 
   // The tremolo of the previous row stays where its last tick left it.
-  if (channel.LastEffect == EffectTremolo && cell.Effect != EffectTremolo) channel.Volume += channel.VolumeOffset;
+  if (channel.LastEffect == EffectTremolo && cell.Effect != EffectTremolo) {
+    channel.Volume += channel.VolumeOffset;
+  }
   channel.LastEffect = cell.Effect;
   channel.VolumeOffset = 0;
   channel.PeriodOffset = 0;
