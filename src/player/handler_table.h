@@ -7,6 +7,14 @@
 #include <cstddef>
 #include <initializer_list>
 
+// The handler of every number that no row names.
+template <typename Handler>
+struct NoAction;
+template <typename... Arguments>
+struct NoAction<void (*)(Arguments...)> {
+  static void Run(Arguments...) {}
+};
+
 template <typename Handler>
 struct HandlerRow {
   size_t First;
@@ -20,10 +28,9 @@ struct HandlerRow {
 
 // Built at compile time: a row outside the table does not compile.
 template <typename Handler, size_t Size>
-constexpr std::array<Handler, Size> MakeHandlerTable(Handler nothing,
-                                                     std::initializer_list<HandlerRow<Handler>> rows) {
+constexpr std::array<Handler, Size> MakeHandlerTable(std::initializer_list<HandlerRow<Handler>> rows) {
   std::array<Handler, Size> table{};
-  table.fill(nothing);
+  table.fill(NoAction<Handler>::Run);
   for (const HandlerRow<Handler>& row : rows) {
     for (size_t number = row.First; number <= row.Last; ++number) table[number] = row.Run;
   }

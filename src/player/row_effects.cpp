@@ -28,8 +28,6 @@ void StoreIfSet(uint8_t& memory, uint8_t value) {
   if (value != 0) memory = value;
 }
 
-void Nothing(uint8_t, MusicChannel&, RowContext&) {}
-
 void SetUpPortaUp(uint8_t param, MusicChannel& channel, RowContext&) {
   StoreIfSet(channel.PortaUpSpeed, param);
 }
@@ -189,7 +187,7 @@ void NoteDelay(uint8_t, MusicChannel& channel, RowContext& context) {
 }
 
 // E3y (glissando control) does nothing; E9y and ECy act on later ticks.
-constexpr auto kExtendedEffects = MakeHandlerTable<RowEffectHandler, kNibbleValues>(Nothing, {
+constexpr auto kExtendedEffects = MakeHandlerTable<RowEffectHandler, kNibbleValues>({
     {ExtendedFinePortaUp, FinePortaUp},
     {ExtendedFinePortaDown, FinePortaDown},
     {ExtendedVibratoControl, VibratoControl},
@@ -209,7 +207,7 @@ void Extended(uint8_t param, MusicChannel& channel, RowContext& context) {
 
 // Arpeggio has no row-start action; K releases the note inside the row
 // start itself.
-constexpr auto kRowEffects = MakeHandlerTable<RowEffectHandler, kRowEffectCount>(Nothing, {
+constexpr auto kRowEffects = MakeHandlerTable<RowEffectHandler, kRowEffectCount>({
     {EffectPortaUp, SetUpPortaUp},
     {EffectPortaDown, SetUpPortaDown},
     {EffectTonePorta, SetUpTonePorta},

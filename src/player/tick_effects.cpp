@@ -19,8 +19,6 @@ using TickEffectHandler = void (*)(uint8_t param, MusicChannel& channel, TickCon
 
 constexpr int32_t kLowestPortaPeriod = 56;
 
-void Nothing(uint8_t, MusicChannel&, TickContext&) {}
-
 // The slides take their memory byte m: a non-zero high nibble slides up by
 // it, else the low nibble slides down.
 
@@ -136,7 +134,7 @@ void NoteDelay(uint8_t y, MusicChannel& channel, TickContext& context) {
   }
 }
 
-constexpr auto kExtendedEffects = MakeHandlerTable<TickEffectHandler, kNibbleValues>(Nothing, {
+constexpr auto kExtendedEffects = MakeHandlerTable<TickEffectHandler, kNibbleValues>({
     {ExtendedRetrigger, RetriggerNote},
     {ExtendedNoteCut, NoteCut},
     {ExtendedNoteDelay, NoteDelay},
@@ -146,7 +144,7 @@ void Extended(uint8_t param, MusicChannel& channel, TickContext& context) {
   kExtendedEffects[HighNibble(param)](LowNibble(param), channel, context);
 }
 
-constexpr auto kTickEffects = MakeHandlerTable<TickEffectHandler, kTickEffectCount>(Nothing, {
+constexpr auto kTickEffects = MakeHandlerTable<TickEffectHandler, kTickEffectCount>({
     {EffectArpeggio, Arpeggio},
     {EffectPortaUp, PortaUp},
     {EffectPortaDown, PortaDown},

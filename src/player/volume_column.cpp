@@ -13,8 +13,6 @@ namespace {
 
 using VolumeColumnHandler = void (*)(MusicChannel& channel, uint8_t command);
 
-void Nothing(MusicChannel&, uint8_t) {}
-
 // 0x10..0x50 set the volume 0..64; 0x51..0x5F are unused.
 constexpr uint8_t kFirstSetVolume = 0x10;
 constexpr uint8_t kLastSetVolume = 0x50;
@@ -73,7 +71,7 @@ void StartTonePorta(MusicChannel& channel, uint8_t command) {
 
 void TonePorta(MusicChannel& channel, uint8_t) { TonePortaStep(channel); }
 
-constexpr auto kRowStart = MakeHandlerTable<VolumeColumnHandler, kNibbleValues>(Nothing, {
+constexpr auto kRowStart = MakeHandlerTable<VolumeColumnHandler, kNibbleValues>({
     {VolumeColumnSetVolume, VolumeColumnSetVolumeLast, SetVolume},
     {VolumeColumnSlideDown, VolumeDown},
     {VolumeColumnSlideUp, VolumeUp},
@@ -89,7 +87,7 @@ constexpr auto kRowStart = MakeHandlerTable<VolumeColumnHandler, kNibbleValues>(
 
 // The fine slides act once, at the row start; the vibrato speed and the
 // panning are only set there.
-constexpr auto kLaterTicks = MakeHandlerTable<VolumeColumnHandler, kNibbleValues>(Nothing, {
+constexpr auto kLaterTicks = MakeHandlerTable<VolumeColumnHandler, kNibbleValues>({
     {VolumeColumnSlideDown, VolumeSlideDown},
     {VolumeColumnSlideUp, VolumeSlideUp},
     {VolumeColumnVibrato, Vibrato},

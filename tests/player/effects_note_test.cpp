@@ -111,7 +111,7 @@ TEST(NoteDelay, DelayedStartCases) {
   }
 }
 
-// TestSong's sample loops from 0 to 600 of its 1000 frames, so the loop end
+// SequencerSong's sample loops from 0 to 600 of its 1000 frames, so the loop end
 // is 600 even though frames follow it.
 TEST(SampleOffset, StartsInsideTheLoopEndOrNotAtAll) {
   struct Case {
