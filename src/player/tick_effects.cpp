@@ -39,7 +39,7 @@ void Arpeggio(uint8_t param, MusicChannel& channel, TickContext& context) {
   if (phase != 0) {
     const int32_t semitones = phase == 1 ? HighNibble(param) : LowNibble(param);
     if (context.Song->Flags & kLinearFrequencyFlag) {
-      channel.PeriodOffset = 64 * semitones;
+      channel.PeriodOffset = kLinearUnitsPerSemitone * semitones;
     } else {
       channel.PeriodOffset = AmigaPeriod(channel.RealNote + semitones, *context.Sample) -
                              AmigaPeriod(channel.RealNote, *context.Sample);
