@@ -1,6 +1,9 @@
 #include "xm_fixtures.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <utility>
 
 #include "player/block_fill.h"
@@ -28,6 +31,18 @@ LoadedSong LoadBytes(std::vector<uint8_t> bytes, size_t limit) {
 
 LoadedSong LoadModule(const xmwriter::Module& module, size_t limit) {
   return LoadBytes(xmwriter::WriteXm(module), limit);
+}
+
+std::filesystem::path SharedXmFolder(const char* name) {
+  const char* shared = std::getenv("FORM_SHARED_DIR");
+  if (shared == nullptr) return {};
+  std::filesystem::path folder = std::filesystem::path(shared) / "xm" / name;
+  return std::filesystem::is_directory(folder) ? folder : std::filesystem::path();
+}
+
+std::vector<uint8_t> ReadModuleFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 xmwriter::Module BasicModule() {

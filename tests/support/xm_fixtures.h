@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,13 @@ LoadedSong LoadBytes(std::vector<uint8_t> bytes, size_t limit = kSongArenaLimit)
 // prepared; sets its Result.
 void LoadInto(LoadedSong& loaded, size_t limit = kSongArenaLimit);
 LoadedSong LoadModule(const xmwriter::Module& module, size_t limit = kSongArenaLimit);
+
+// The folder of shared modules called name ("songs", "malformed"), found
+// through FORM_SHARED_DIR; empty when there is none, and the test skips.
+std::filesystem::path SharedXmFolder(const char* name);
+
+// The whole of a file, empty when it cannot be read.
+std::vector<uint8_t> ReadModuleFile(const std::filesystem::path& path);
 
 // Four channels, one 64-row pattern, one instrument with one 8-bit sample;
 // the loader tests start from it.
