@@ -48,13 +48,15 @@ int32_t OscillatorValue(uint8_t waveform, uint8_t position) {
 }
 
 void VibratoStep(MusicChannel& channel) {
-  const int32_t value = Advance(channel.VibratoPos, channel.VibratoSpeed, LowNibble(channel.WaveControl));
+  const int32_t value =
+      Advance(channel.VibratoPos, channel.VibratoSpeed, LowNibble(channel.WaveControl));
   channel.PeriodOffset = (value * channel.VibratoDepth) >> 6;
   channel.UpdateFlags |= FlagPitch;
 }
 
 void TremoloStep(MusicChannel& channel) {
-  const int32_t value = Advance(channel.TremoloPos, channel.TremoloSpeed, HighNibble(channel.WaveControl));
+  const int32_t value =
+      Advance(channel.TremoloPos, channel.TremoloSpeed, HighNibble(channel.WaveControl));
   channel.VolumeOffset = (value * channel.TremoloDepth) >> 5;
   channel.UpdateFlags |= FlagVolume;
 }
