@@ -2,7 +2,11 @@
 #
 # The player must produce bit-identical output on Linux and in form.exe, so
 # both builds use SSE2 scalar maths and forbid fused multiply-add contraction.
-add_compile_options(-msse2 -mfpmath=sse -ffp-contract=off)
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/FormWebOptions.cmake)
+else()
+  add_compile_options(-msse2 -mfpmath=sse -ffp-contract=off)
+endif()
 
 add_compile_options(-Wall -Wextra -Wpedantic)
 if(FORM_WERROR)
@@ -28,12 +32,14 @@ function(form_add_subfolders)
 endfunction()
 
 # A subsystem library: the portable sources of a folder, plus the sources of
-# its platform folder (win32/ in the Windows build, posix/ in the native one)
-# as a second library on top.
+# its platform folder (win32/ in the Windows build, web/ in the browser one,
+# posix/ in the native one) as a second library on top.
 function(form_subsystem name)
   file(GLOB portable CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(WIN32)
     set(platform_dir win32)
+  elseif(EMSCRIPTEN)
+    set(platform_dir web)
   else()
     set(platform_dir posix)
   endif()
