@@ -1,0 +1,108 @@
+// What the browser tests share: where the page and its peers are, Debian's
+// chromium driven by playwright-core, and the page opened from disk with
+// every request it makes counted.
+import { execFileSync } from 'node:child_process';
+import { existsSync, readdirSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+import { chromium } from 'playwright-core';
+
+const repository = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
+
+export const pagePath = process.env.FORM_WEB_PAGE ?? join(repository, 'build', 'web', 'form.html');
+export const pageUrl = pathToFileURL(pagePath).href;
+export const xmrenderPath = process.env.FORM_XMRENDER ??
+  join(repository, 'build', 'native', 'tools', 'xmrender', 'xmrender');
+// Our own demo tune, written by the native build.
+export const demoTunePath = process.env.FORM_DEMO_TUNE ??
+  join(repository, 'build', 'native', 'tools', 'demotune', 'demotune.xm');
+export const sharedDir = process.env.FORM_SHARED_DIR ?? join(repository, '..', 'shared');
+export const songsDir = join(sharedDir, 'xm', 'songs');
+// Screenshots land beside the page.
+export const screenshotPath = join(dirname(pagePath), 'screenshot.png');
+
+export function requireBuilt(path, preset) {
+  if (!existsSync(path)) {
+    throw new Error(`${path} is missing: build the ${preset} preset first`);
+  }
+}
+
+// The shared songs, or nothing when the folder is absent.
+export function sharedSongs() {
+  if (!existsSync(songsDir)) return [];
+  return readdirSync(songsDir).filter((name) => name.endsWith('.xm')).sort()
+    .map((name) => join(songsDir, name));
+}
+
+function installedChromium() {
+  const found = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+  if (found === '') throw new Error('chromium is not on PATH (scripts/setup.sh installs it)');
+  return found;
+}
+
+// The installed browser, never one of Playwright's own; nothing of its own
+// that would reach out to the network.
+export async function launchBrowser() {
+  requireBuilt(pagePath, 'web');
+  const runsAsRoot = process.getuid?.() === 0;
+  return chromium.launch({
+    executablePath: installedChromium(),
+    headless: true,
+    // Chromium's sandbox cannot run as root.
+    chromiumSandbox: !runsAsRoot,
+    args: [
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--no-first-run',
+    ],
+  });
+}
+
+// A fresh page on the page file. Every request of the page, its workers
+// and its worklets is kept in `requests`; errors of its script fail the
+// test through `errors`.
+export async function openPage(browser) {
+  const context = await browser.newContext({ acceptDownloads: true });
+  const requests = [];
+  const errors = [];
+  context.on('request', (request) => requests.push(request.url()));
+  const page = await context.newPage();
+  page.on('websocket', (socket) => requests.push(socket.url()));
+  page.on('pageerror', (error) => errors.push(error));
+  await page.goto(pageUrl);
+  await page.evaluate(() => window.form.ready);
+  return { context, page, requests, errors };
+}
+
+// Bytes into the page: base64 crosses the protocol as a plain string.
+export function base64Of(buffer) {
+  return Buffer.from(buffer).toString('base64');
+}
+
+// The samples of a WAV file's data chunk.
+export function wavSamples(wav) {
+  let at = 12;
+  while (at + 8 <= wav.length) {
+    const id = wav.toString('ascii', at, at + 4);
+    const size = wav.readUInt32LE(at + 4);
+    if (id === 'data') return wav.subarray(at + 8, at + 8 + size);
+    at += 8 + size + (size & 1);
+  }
+  throw new Error('no data chunk in the WAV file');
+}
+
+// Where two sample buffers part, as a message; null when they are equal.
+export function firstDifference(got, want) {
+  const count = Math.min(got.length, want.length) >> 1;
+  for (let i = 0; i < count; i++) {
+    if (got.readInt16LE(2 * i) !== want.readInt16LE(2 * i)) {
+      const frame = i >> 1;
+      return `sample ${i} (frame ${frame}, block ${Math.floor(frame / 1024)}, ` +
+        `${i & 1 ? 'right' : 'left'}): ${got.readInt16LE(2 * i)} instead of ${want.readInt16LE(2 * i)}`;
+    }
+  }
+  if (got.length !== want.length) return `${got.length} bytes instead of ${want.length}`;
+  return null;
+}
