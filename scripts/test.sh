@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds both builds and runs every test: native unit tests, the tests of the
-# real form.exe under Wine in a virtual display, and the fuzz run.
+# Builds every build and runs every test: native unit tests, the page in a
+# browser, the tests of the real form.exe under Wine in a virtual display,
+# and the fuzz run.
 # Exits non-zero on the first failing phase.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,6 +11,12 @@ echo "== native build and unit tests"
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
 ctest --preset native -j "$jobs"
+
+echo "== web build and its tests in a browser"
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$jobs"
+# The tests compare the page with the native build's xmrender.
+(cd tests/web && npm test)
 
 echo "== win32 build and tests under Wine"
 cmake --preset win32 >/dev/null
