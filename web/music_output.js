@@ -64,8 +64,14 @@ const music = {
 
   // Messages reach the worklet in the order they were posted, once it runs.
   post(message, transfer = []) {
-    this.nodeReady ??= this.makeNode();
-    this.nodeReady.then((node) => node.port.postMessage(message, transfer));
+    this.nodeReady ??= this.makeNode().catch((error) => {
+      // A browser without audio worklets, or a page it does not trust with
+      // them, plays no music; the page works on without it.
+      console.warn('form: the music cannot play here:', error);
+      this.setState('refused');
+      return null;
+    });
+    this.nodeReady.then((node) => node?.port.postMessage(message, transfer));
   },
 
   async makeNode() {
@@ -101,9 +107,9 @@ const music = {
 
   // What the worklet has sent to the output so far, and the player's level
   // and time.
-  report() {
-    if (this.nodeReady === null) {
-      return Promise.resolve({ framesPlayed: 0, audibleFrames: 0, levels: 0, timeMs: 0 });
+  async report() {
+    if (this.nodeReady === null || (await this.nodeReady) === null) {
+      return { framesPlayed: 0, audibleFrames: 0, levels: 0, timeMs: 0 };
     }
     const id = this.nextReport++;
     return new Promise((resolve) => {

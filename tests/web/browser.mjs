@@ -62,9 +62,11 @@ export async function launchBrowser() {
 
 // A fresh page on the page file. Every request of the page, its workers
 // and its worklets is kept in `requests`; errors of its script fail the
-// test through `errors`.
-export async function openPage(browser) {
+// test through `errors`. beforePage, when given, runs in the page before
+// its own script.
+export async function openPage(browser, { beforePage } = {}) {
   const context = await browser.newContext({ acceptDownloads: true });
+  if (beforePage !== undefined) await context.addInitScript(beforePage);
   const requests = [];
   const errors = [];
   context.on('request', (request) => requests.push(request.url()));

@@ -126,6 +126,24 @@ describe('music', () => {
     await context.close();
   });
 
+  // As on a page served without a secure origin, where a browser offers no
+  // audio worklet.
+  test('without audio worklets there is no music, and the page works on', async () => {
+    const { page, context, errors } = await openPage(browser, {
+      beforePage: () => {
+        Object.defineProperty(BaseAudioContext.prototype, 'audioWorklet', { get: () => undefined });
+      },
+    });
+    await giveModule(page, 'fix.xm', tune);
+    await page.click('#memo1');
+    await page.waitForFunction(() => window.form.music.state === 'refused');
+    assert.deepEqual(await buttonOf(page), { text: 'Play music', disabled: true });
+    await page.click('#about-button');
+    assert.equal(await page.isVisible('#note'), true);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
   // The worklet's output, rendered offline, holds exactly the samples of
   // renderSong: the ring is played in order, block after block, each made
   // by the block fill as the program's audio thread makes it.
