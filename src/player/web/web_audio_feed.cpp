@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr std::uint32_t kFrameBytes = kOutputChannels * sizeof(std::int16_t);
 constexpr std::uint32_t kRingFrames = kOutputRingBytes / kFrameBytes;
 
 // What the audio thread does once it has seen the device's position: fill

@@ -60,7 +60,7 @@ class WebPlayerPlatform final : public PlayerPlatform {
   }
 
   // The entry is not run: the worklet calls PlayNextFrames instead.
-  PlatformHandle StartThread(void (*)()) override { return &worklet_thread_token; }
+  PlatformHandle StartThread(void (*)(void*), void*) override { return &worklet_thread_token; }
   void MakeTimeCritical(PlatformHandle) override {}
   // Nothing runs beside the caller, so there is nothing to wait for.
   void WaitForThread(PlatformHandle) override {}

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr std::uint32_t kBlockSamples = kBlockFrames * kOutputChannels;
 
 PlayerState* rendering = nullptr;
 std::uint32_t blocks_handed_out = 0;
