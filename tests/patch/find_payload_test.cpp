@@ -103,8 +103,8 @@ TEST(FindPayload, HeaderCheckFailsWhenTheFileChangesBetweenTheReads) {
   Bytes file = Executable(ProgramImage(100), IpsBuilder().End());
   files.files["self"] = file;
   // The header read seeks to the signature's start + 4: cut the file there.
-  files.onSeek = [&](const std::string& name, std::uint64_t position) {
-    if (position == 100) files.files[name].resize(102);
+  files.beforeCall = [&](const FileCall& call) {
+    if (call.routine == "seek" && call.amount == 100) files.files[call.name].resize(102);
   };
   const FileHandle handle = files.Open("self");
   const FindPayloadResult result = FindPayload(files, handle);

@@ -81,8 +81,8 @@ TEST(PatchButtons, WrongIpsFileWhenTheHeaderCheckFails) {
     if (inPatch) flow.SelectFile();
     flow.window.notes.clear();
     const std::string labelBefore = flow.window.label1;
-    flow.files.onSeek = [&](const std::string& name, std::uint64_t position) {
-      if (name == kSelfCopy && position == 64) flow.files.files[name].resize(66);
+    flow.files.beforeCall = [&](const FileCall& call) {
+      if (call.routine == "seek" && call.name == kSelfCopy && call.amount == 64) flow.files.files[kSelfCopy].resize(66);
     };
     if (inPatch) {
       flow.Patch();

@@ -6,12 +6,10 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "patch/file_routines.h"
+#include "fake_file_system.h"
 #include "patch/patch_buttons.h"
 #include "window/form1.h"
 #include "window/form1_system.h"
@@ -60,40 +58,16 @@ class FakeForm1System final : public Form1System {
   std::string CreationDateText() override { return dateText; }
 };
 
-// Only what Form1's handlers use; anything else is a test mistake.
-class FakeForm1Files final : public FileRoutines {
- public:
-  std::string programPath = "C:\\Tools\\fix.exe";
-  std::map<std::string, std::uint64_t> sizes{{"C:\\Tools\\fix.exe", 318464}};
-  std::vector<std::string> removed;
-
-  FileHandle Open(const std::string&) override { throw std::logic_error("Open"); }
-  void Seek(FileHandle, std::uint64_t) override { throw std::logic_error("Seek"); }
-  void ReadExact(FileHandle, void*, std::size_t) override { throw std::logic_error("ReadExact"); }
-  std::size_t ReadUpTo(FileHandle, void*, std::size_t) override { throw std::logic_error("ReadUpTo"); }
-  void Write(FileHandle, const void*, std::size_t) override { throw std::logic_error("Write"); }
-  void Close(FileHandle) override { throw std::logic_error("Close"); }
-  bool CopyWholeFile(const std::string&, const std::string&) override { throw std::logic_error("Copy"); }
-  bool RemoveFile(const std::string& name) override {
-    removed.push_back(name);
-    return sizes.erase(name) != 0;
-  }
-  bool FileExists(const std::string& name) override { return sizes.count(name) != 0; }
-  std::optional<std::uint64_t> FileSize(const std::string& name) override {
-    const auto found = sizes.find(name);
-    if (found == sizes.end()) return std::nullopt;
-    return found->second;
-  }
-  std::string ProgramPath() override { return programPath; }
-};
-
 struct Form1Fixture {
   FakeForm1Window window;
   FakeForm1System system;
-  FakeForm1Files files;
+  FakeFileSystem files;
   PatchState patch;
   Form1Logic form1{window, system, files, patch};
   bool closed = false;
+
+  // The program's file, C:\Tools\fix.exe, holds 318464 bytes.
+  Form1Fixture() { files.files[files.programPath] = Bytes(318464); }
 
   // Asks Form1 to close as the system would; true when it was accepted.
   bool RequestClose() {

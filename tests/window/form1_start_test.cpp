@@ -42,7 +42,7 @@ TEST(Form1Start, WithoutInfoFileShowsTheGeneratedText) {
 TEST(Form1Start, GeneratedTextNamesThePatchExeWhateverTheExtension) {
   Form1Fixture f;
   f.files.programPath = "D:\\Patches\\Game Fix.bin";
-  f.files.sizes = {{f.files.programPath, 7}};
+  f.files.files = {{f.files.programPath, Bytes(7)}};
   f.system.dateText = "12/31/2016 23:59:59   ";
   f.form1.Form1Start();
   EXPECT_EQ(f.window.caption, "Game Fix");
@@ -63,7 +63,7 @@ TEST(Form1Start, InfoFileInTheWorkingDirectoryReplacesTheGeneratedText) {
   };
   for (const auto& c : cases) {
     Form1Fixture f;
-    f.files.sizes["fix.txt"] = c.content.size();  // relative: the working directory
+    f.files.files["fix.txt"] = Bytes(c.content.begin(), c.content.end());  // relative: the working directory
     f.system.readable["fix.txt"] = c.content;
     f.form1.Form1Start();
     EXPECT_EQ(f.form1.State().InfoFileFound, 1) << c.name;
@@ -75,7 +75,7 @@ TEST(Form1Start, InfoFileInTheWorkingDirectoryReplacesTheGeneratedText) {
 
 TEST(Form1Start, UnreadableInfoFileLeavesMemo1Empty) {
   Form1Fixture f;
-  f.files.sizes["fix.txt"] = 10;  // exists, but ReadWholeFile fails
+  f.files.files["fix.txt"] = Bytes(10);  // exists, but ReadWholeFile fails
   f.form1.Form1Start();
   EXPECT_EQ(f.form1.State().InfoFileFound, 1);
   EXPECT_EQ(f.form1.State().InfoText, "");
