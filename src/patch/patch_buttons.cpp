@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
-#include "patch/colour.h"
+#include "patch/backup_names.h"
+#include "patch/file_name.h"
 #include "patch/file_routines.h"
 #include "patch/hex_text.h"
 #include "patch/patch_window.h"
 #include "patch/payload.h"
+#include "patch/status_line.h"
 #include "patch/target_changes.h"
 
 namespace {
@@ -16,12 +18,6 @@ const char kExecute[] = "Execute";
 // The plain records' data "Patch!" holds before it writes a batch: enough
 // for any usual patch in one go, and a bound for a 32-bit program.
 constexpr std::size_t kMostHeldData = 64 * 1024 * 1024;
-
-// The name without its folder: fix.exe for C:\Tools\fix.exe.
-std::string FileNameOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of("\\/:");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // Fills the row of a record whose offset and size have been read, and
 // opens the next row.
@@ -40,7 +36,9 @@ void BeginRecordRow(PatchWindow& window, int row, std::uint32_t offset) {
 
 }  // namespace
 
-std::string SelfCopyName(const std::string& programPath) { return programPath + "_backup"; }
+void ResetAtStartUp(PatchState& state) { state.FileSelected = 0; }
+
+void DeleteSelfCopy(FileRoutines& files) { files.RemoveFile(SelfCopyName(files.ProgramPath())); }
 
 void SelectFileButtonClick(PatchWindow& window, FileRoutines& files, PatchState& state) {
   state.FileSelected = 0;
@@ -58,7 +56,7 @@ void SelectFileButtonClick(PatchWindow& window, FileRoutines& files, PatchState&
   const std::string programPath = files.ProgramPath();
   const std::string selfCopyName = SelfCopyName(programPath);
   if (!files.CopyWholeFile(programPath, selfCopyName)) {
-    window.ShowNote("Backup copy of the file " + FileNameOf(programPath) + "_backup as not been created!");
+    window.ShowNote("Backup copy of the file " + FileNameOf(programPath) + kBackupSuffix + " as not been created!");
   }
 
   const FileHandle selfCopy = files.Open(selfCopyName);
@@ -95,7 +93,7 @@ void SelectFileButtonClick(PatchWindow& window, FileRoutines& files, PatchState&
   window.SetRecordGridRowCount(window.RecordGridRowCount() - 1);
 
   window.EnablePatchButton();
-  window.SetLabel1Text("     Status: file selected!");
+  window.SetLabel1Text(kFileSelectedStatus);
   window.SetLabel1FontColour(kStatusBlue);
 }
 
@@ -107,11 +105,11 @@ void PatchButtonClick(PatchWindow& window, FileRoutines& files, PatchState& stat
 
   const std::string targetName = window.FileDialogTargetName();
   if (window.BackupCheckBoxTicked()) {
-    const std::string backupName = targetName + "_backup";
-    if (files.CopyWholeFile(targetName, backupName)) {
-      window.ShowNote("Backup copy of the file: " + FileNameOf(targetName) + "_backup");
+    const std::string backupName = FileNameOf(targetName) + kBackupSuffix;
+    if (files.CopyWholeFile(targetName, TargetBackupName(targetName))) {
+      window.ShowNote("Backup copy of the file: " + backupName);
     } else {
-      window.ShowNote("Backup copy of the file " + FileNameOf(targetName) + "_backup has not been created!");
+      window.ShowNote("Backup copy of the file " + backupName + " has not been created!");
     }
   }
 
@@ -177,11 +175,11 @@ void PatchButtonClick(PatchWindow& window, FileRoutines& files, PatchState& stat
   files.Close(target);
 
   if (!files.RemoveFile(selfCopyName)) {
-    window.ShowNote("Backup copy of the file " + FileNameOf(programPath) + "_backup has not been deleted!");
+    window.ShowNote("Backup copy of the file " + FileNameOf(programPath) + kBackupSuffix + " has not been deleted!");
   }
 
   window.DisablePatchButton();
-  window.SetLabel1Text("     Status: done!");
+  window.SetLabel1Text(kDoneStatus);
   window.SetLabel1FontColour(kStatusGreen);
   window.ShowNote("Operation completed!");
 }

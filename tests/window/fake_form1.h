@@ -1,7 +1,8 @@
 #pragma once
 // In-memory stand-ins for what Form1's handlers reach: the window, the
-// system and the file routines, plus a tiny event loop that delivers timer
-// ticks and posted close requests the way the message loop does.
+// system, the file routines and the player, plus a tiny event loop that
+// delivers timer ticks and posted close requests the way the message loop
+// does.
 
 #include <cstdint>
 #include <map>
@@ -58,16 +59,29 @@ class FakeForm1System final : public Form1System {
   std::string CreationDateText() override { return dateText; }
 };
 
+// The modules the music start handed the player, in order; the fixture
+// clears it.
+inline std::vector<Bytes> playedModules;
+
+inline int RecordPlayedModule(const void* source, std::uintptr_t length, std::uint32_t) {
+  const auto* bytes = static_cast<const std::uint8_t*>(source);
+  playedModules.push_back(source == nullptr ? Bytes{} : Bytes(bytes, bytes + length));
+  return 0;
+}
+
 struct Form1Fixture {
   FakeForm1Window window;
   FakeForm1System system;
   FakeFileSystem files;
   PatchState patch;
-  Form1Logic form1{window, system, files, patch};
+  Form1Logic form1{window, system, files, patch, RecordPlayedModule};
   bool closed = false;
 
   // The program's file, C:\Tools\fix.exe, holds 318464 bytes.
-  Form1Fixture() { files.files[files.programPath] = Bytes(318464); }
+  Form1Fixture() {
+    files.files[files.programPath] = Bytes(318464);
+    playedModules.clear();
+  }
 
   // Asks Form1 to close as the system would; true when it was accepted.
   bool RequestClose() {

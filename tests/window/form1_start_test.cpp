@@ -81,3 +81,17 @@ TEST(Form1Start, UnreadableInfoFileLeavesMemo1Empty) {
   EXPECT_EQ(f.form1.State().InfoText, "");
   EXPECT_EQ(f.window.memo1, "");
 }
+
+// The music start is Form1Start's last step, with the player entry the
+// window was given: fix.xm in the working directory plays from memory.
+TEST(Form1Start, EndsByPlayingTheModuleBesideIt) {
+  Form1Fixture f;
+  f.files.files["fix.xm"] = {'E', 'x', 't'};
+  f.form1.Form1Start();
+  EXPECT_EQ(playedModules, std::vector<Bytes>{Bytes({'E', 'x', 't'})});
+  EXPECT_EQ(f.files.Trace().back(), "close fix.xm") << "the module is the last file it touches";
+
+  Form1Fixture silent;
+  silent.form1.Form1Start();
+  EXPECT_TRUE(playedModules.empty());
+}

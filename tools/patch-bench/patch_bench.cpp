@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "patch/backup_names.h"
 #include "patch/file_routines.h"
 #include "patch/patch_buttons.h"
 #include "patch/patch_window.h"
