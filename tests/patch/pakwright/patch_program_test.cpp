@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "creation_date.h"
+#include "patch/payload.h"
 #include "pe_fixture.h"
 #include "picture.h"
 #include "refusal.h"
