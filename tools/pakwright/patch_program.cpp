@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "creation_date.h"
 #include "ips_patch.h"
+#include "patch/date_resource.h"
 #include "patch/hex_text.h"
 #include "patch/payload.h"
+#include "patch/resource_names.h"
 #include "pe_resources.h"
 #include "picture.h"
 #include "refusal.h"

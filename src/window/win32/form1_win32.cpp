@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "patch/file_routines.h"
+#include "patch/resource_names.h"
 #include "player/play_song.h"
 #include "window/win32/form1_layout.h"
 #include "window/win32/opacity.h"
