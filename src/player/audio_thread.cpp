@@ -7,9 +7,6 @@
 
 namespace {
 
-// The player the running thread serves; set before the thread starts.
-PlayerState* served_player = nullptr;
-
 constexpr std::uint32_t kPollMilliseconds = 5;
 
 std::uint32_t PlayingBlock(PlayerState& player) {
@@ -18,7 +15,8 @@ std::uint32_t PlayingBlock(PlayerState& player) {
 
 }  // namespace
 
-void RunAudioThread(PlayerState& player) {
+void AudioThread(void* context) {
+  PlayerState& player = *static_cast<PlayerState*>(context);
   PlayerPlatform& platform = ActivePlayerPlatform();
   for (;;) {
     // The position is asked again only once the thread has caught up, so
@@ -39,7 +37,3 @@ void RunAudioThread(PlayerState& player) {
     }
   }
 }
-
-void SetAudioThreadPlayer(PlayerState& player) { served_player = &player; }
-
-void AudioThread() { RunAudioThread(*served_player); }

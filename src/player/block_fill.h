@@ -1,7 +1,7 @@
 #pragma once
-// Produces one 1024-frame block of the output ring: runs the sequencer tick
-// by tick, mixes the stretches between tick boundaries and converts the mix
-// to 16-bit samples scaled by the volume divisor.
+// Produces one 1024-frame block of the output ring: starts each tick that
+// falls in it (StartTick), mixes the stretches between tick boundaries and
+// converts the mix to 16-bit samples scaled by the volume divisor.
 
 struct PlayerState;
 

@@ -16,6 +16,13 @@
 struct XmSample;
 struct MixVoice;
 
+// The scales the sequencer works on.
+inline constexpr int32_t kMaxVolume = 64;          // channel, envelope and global volume: 0..64
+inline constexpr int32_t kFullFadeOut = 65536;     // fade-out volume: 0..65536
+inline constexpr int32_t kMaxPanning = 255;        // panning: 0 full left .. 255 full right
+inline constexpr int32_t kCentrePanning = 128;
+inline constexpr int32_t kPanEnvelopeCentre = 32;  // panning envelope: 0..64, 32 keeps the panning
+
 // Bits of MusicChannel::UpdateFlags: what UpdateChannel recomputes this tick.
 enum UpdateFlag : uint8_t {
   FlagPitch = 1,    // playback step from Period and PeriodOffset

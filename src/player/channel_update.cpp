@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "player/channel_records.h"
+#include "player/output_format.h"
 #include "player/song_model.h"
 
 namespace {
@@ -41,15 +42,12 @@ int AutoVibratoWave(int type, int p) {
   }
 }
 
-constexpr int32_t kMaxChannelVolume = 64;
-constexpr int32_t kFullPanning = 255;
 constexpr int64_t kAmigaFrequencyConstant = 14317056;
 constexpr double kLinearBaseFrequency = 8363.0;
 constexpr int64_t kLinearPitchOrigin = 4608;
 // 1/768 as the single-precision value the pitch is scaled by; its rounding
 // (0x3AAAAAAB) decides a few frequencies, so it must not be a double.
 constexpr float kOctavesPerPitchUnit = 1.0f / 768.0f;
-constexpr int64_t kOutputRate = 48000;
 // |pitch| beyond 768 x 64 octaves gives a frequency far outside the bounds.
 constexpr int64_t kPitchLimit = 768 * 64;
 constexpr int64_t kMinFrequency = 100;
@@ -99,8 +97,8 @@ void StartNote(const XmSong& song, MusicChannel& channel, const XmSample* sample
 
 void SetSideTargets(MixVoice& voice) {
   int64_t volume = voice.FinalVolume;
-  voice.TargetRight = static_cast<int32_t>(volume * voice.FinalPanning / kFullPanning);
-  voice.TargetLeft = static_cast<int32_t>(volume * (kFullPanning - voice.FinalPanning) / kFullPanning);
+  voice.TargetRight = static_cast<int32_t>(volume * voice.FinalPanning / kMaxPanning);
+  voice.TargetLeft = static_cast<int32_t>(volume * (kMaxPanning - voice.FinalPanning) / kMaxPanning);
 }
 
 void UpdateVolume(const XmSong& song, const MusicChannel& channel, MixVoice& voice) {
@@ -115,11 +113,11 @@ void UpdateVolume(const XmSong& song, const MusicChannel& channel, MixVoice& voi
 }
 
 void UpdatePanning(const MusicChannel& channel, MixVoice& voice) {
-  int32_t centreness = (128 - std::abs(channel.Panning - 128)) >> 5;
-  int32_t f = channel.Panning + (channel.PanEnvPanning - 32) * centreness;
+  int32_t centreness = (kCentrePanning - std::abs(channel.Panning - kCentrePanning)) >> 5;
+  int32_t f = channel.Panning + (channel.PanEnvPanning - kPanEnvelopeCentre) * centreness;
   f = std::max(f, 0);
-  if (f >= kFullPanning) {
-    voice.FinalPanning = kFullPanning;
+  if (f >= kMaxPanning) {
+    voice.FinalPanning = kMaxPanning;
     voice.TargetRight = voice.FinalVolume;
     voice.TargetLeft = 0;
     return;
@@ -182,9 +180,9 @@ void UpdatePitch(const XmSong& song, const MusicChannel& channel, MixVoice& voic
   int64_t frequency = FrequencyOf(song, channel, periodSum);
   // Out of range, however far, means a deep tone rather than the nearer bound.
   if (frequency < kMinFrequency || frequency > kMaxFrequency) frequency = kMinFrequency;
-  voice.StepWhole = static_cast<uint32_t>(frequency / kOutputRate);
+  voice.StepWhole = static_cast<uint32_t>(frequency / kFrameRate);
   voice.StepFraction =
-      static_cast<uint32_t>((static_cast<uint64_t>(frequency % kOutputRate) << 32) / kOutputRate);
+      static_cast<uint32_t>((static_cast<uint64_t>(frequency % kFrameRate) << 32) / kFrameRate);
 }
 
 }  // namespace
@@ -195,7 +193,7 @@ void UpdateChannel(const XmSong& song, MusicChannel& channel, const XmSample* sa
   if (channel.UpdateFlags & FlagStart) StartNote(song, channel, sample);
 
   MixVoice& voice = *channel.Voice;
-  channel.Volume = std::clamp(channel.Volume, 0, kMaxChannelVolume);
+  channel.Volume = std::clamp(channel.Volume, 0, kMaxVolume);
   if (channel.UpdateFlags & FlagVolume) UpdateVolume(song, channel, voice);
   if (channel.UpdateFlags & FlagPanning) UpdatePanning(channel, voice);
   if (channel.UpdateFlags & FlagPitch) UpdatePitch(song, channel, voice);

@@ -1,26 +1,12 @@
 #pragma once
-// Per-tick channel update: envelopes, fade-out, auto-vibrato, voice switching
-// at a new note, and the voice's final volume, side volumes and step.
-
-#include <cstdint>
+// Per-tick channel update: auto-vibrato, voice switching at a new note, and
+// the voice's final volume, side volumes and step. The envelopes and the
+// fade-out that come before it are in envelope_step.h.
 
 struct MusicChannel;
 struct XmInstrument;
 struct XmSample;
 struct XmSong;
-
-// Advances the volume (which = FlagVolume) or panning (which = FlagPanning)
-// envelope of the channel by one tick and ORs `which` into UpdateFlags.
-// Call it only when the matching envelope type has bit 0 set. Point, loop
-// and sustain numbers beyond the envelope's twelve points are never read.
-void StepEnvelope(MusicChannel& channel, const XmInstrument& instrument, uint8_t which);
-
-// The envelope and fade-out step that row and tick processing run for a
-// channel before its effect: both envelopes, then the fade-out of a
-// released note. atRowStart selects the row-start variant (a released note
-// without a volume envelope is cut; FlagVolume is left to the row start).
-void StepEnvelopesAndFadeOut(MusicChannel& channel, const XmInstrument& instrument,
-                             bool atRowStart);
 
 // Turns the channel state into what its voice plays: auto-vibrato, the voice
 // switch at a new note (FlagStart), final volume, panning and playback step.

@@ -1,19 +1,20 @@
+#include "player/delayed_note.h"
+
 #include "player/channel_records.h"
-#include "player/channel_restart.h"
-#include "player/row_processing.h"
+#include "player/oscillator.h"
 #include "player/song_model.h"
-#include "player/tick_effects.h"
+#include "player/volume_column.h"
 
 // The note held back by EDy starts now, as a fresh note of the sample at its
 // default volume, whether or not the row gave an instrument. Panning stays.
 // A channel that a release without volume envelope has silenced stays silent.
-void StartDelayedNote(MusicChannel& channel, TickContext& context) {
-  channel.FadeOut = 65536;
-  channel.Volume = context.Sample->Volume;
-  channel.VolEnvVolume = channel.VolEnvVolume > 9 ? 64 : 0;
+void StartDelayedNote(MusicChannel& channel, const XmSample& sample, uint8_t volumeCommand) {
+  channel.FadeOut = kFullFadeOut;
+  channel.Volume = sample.Volume;
+  channel.VolEnvVolume = channel.VolEnvVolume > 9 ? kMaxVolume : 0;
   ClearEnvelopeBlock(channel);
   ResetOscillatorPositions(channel);
   channel.Period = channel.NotePeriod;
   channel.UpdateFlags |= FlagPitch | FlagVolume | FlagStart;
-  ApplyVolumeColumn(channel, context.Cell->VolumeCommand);
+  ApplyVolumeColumn(channel, volumeCommand);
 }

@@ -1,8 +1,10 @@
+#include "player/envelope_position.h"
+
 #include <algorithm>
 
 #include "player/channel_records.h"
+#include "player/envelope_step.h"
 #include "player/row_context.h"
-#include "player/row_effects.h"
 #include "player/song_model.h"
 
 // Lxx moves the volume envelope to tick xx, as if it had run there: the point
@@ -32,9 +34,7 @@ void EnvelopePosition(uint8_t param, MusicChannel& channel, RowContext& context)
 
   const EnvelopePoint& from = points[segment];
   const EnvelopePoint& to = points[segment + 1];
-  const int64_t width = static_cast<int64_t>(to.X) - from.X;
-  const int64_t rise = (static_cast<int64_t>(to.Y) - from.Y) * 65536;
-  const int32_t slope = width == 0 ? 0 : static_cast<int32_t>(rise / width);
+  const int32_t slope = EnvelopeSlope(from, to);
   channel.VolEnvTick = param;
   channel.VolEnvSlope = slope;
   channel.VolEnvValue16 = static_cast<int32_t>(static_cast<int64_t>(from.Y) * 65536 +

@@ -1,7 +1,7 @@
 // One tick of a volume or panning envelope, and the per-tick envelope and
 // fade-out sequence of a channel.
 
-#include "player/channel_update.h"
+#include "player/envelope_step.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -52,6 +52,12 @@ int32_t WrapAdd(int32_t a, int32_t b) {
 
 }  // namespace
 
+int32_t EnvelopeSlope(const EnvelopePoint& from, const EnvelopePoint& to) {
+  const int64_t rise = (static_cast<int64_t>(to.Y) - from.Y) * 65536;
+  const int64_t run = static_cast<int64_t>(to.X) - from.X;
+  return run == 0 ? 0 : static_cast<int32_t>(rise / run);
+}
+
 void StepEnvelope(MusicChannel& channel, const XmInstrument& instrument, uint8_t which) {
   channel.UpdateFlags |= which;
   EnvelopeView env = ViewOf(channel, instrument, which);
@@ -79,9 +85,7 @@ void StepEnvelope(MusicChannel& channel, const XmInstrument& instrument, uint8_t
       const EnvelopePoint& next = env.points[env.point + 1];
       env.point += 1;
       env.value16 = static_cast<int32_t>(static_cast<uint32_t>(here.Y) << 16);
-      int64_t rise = (static_cast<int64_t>(next.Y) - here.Y) * 65536;
-      int64_t run = static_cast<int64_t>(next.X) - here.X;
-      env.slope = run == 0 ? 0 : static_cast<int32_t>(rise / run);
+      env.slope = EnvelopeSlope(here, next);
     }
   }
   env.output = env.value16 >> 16;

@@ -1,12 +1,13 @@
+#include "player/file_source.h"
+
 #include "player/player_platform.h"
 #include "player/song_source.h"
-#include "player/song_sources.h"
 
 namespace {
 
 int FileSourceOpen(SongSource& source) {
   source.SourceFile =
-      ActivePlayerPlatform().OpenSongFile(reinterpret_cast<const char*>(source.SourceData));
+      ActivePlayerPlatform().OpenSongFile(static_cast<const char*>(source.SourceName));
   return source.SourceFile != nullptr ? 1 : 0;
 }
 
@@ -29,10 +30,8 @@ void FileSourceClose(SongSource& source) {
 }  // namespace
 
 void UseFileSource(SongSource& source, const char* name) {
-  source.SourceData = reinterpret_cast<const std::uint8_t*>(name);
-  source.SourceLength = 0;
-  source.SourcePos = 0;
-  source.SourceFile = nullptr;
+  source = SongSource{};
+  source.SourceName = name;
   source.SourceOpen = FileSourceOpen;
   source.SourceRead = FileSourceRead;
   source.SourceSeek = FileSourceSeek;

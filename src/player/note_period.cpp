@@ -3,13 +3,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "player/row_processing.h"
 #include "player/song_model.h"
 
 namespace {
 
 constexpr int32_t kLinearTopPeriod = 7680;
-constexpr int32_t kLinearUnitsPerSemitone = 64;
 
 // An Amiga period k semitones above the lowest one: 13.375 x 2^(k/12). The
 // whole octaves are applied exactly, so whole-octave values that land on a

@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "player/channel_records.h"
-#include "player/tick_processing.h"
+#include "player/effect_numbers.h"
 
 namespace {
 
@@ -14,6 +14,8 @@ using Waveform = int32_t (*)(uint8_t position);
 constexpr uint8_t kPositions = 64;
 constexpr uint8_t kHalf = kPositions / 2;
 constexpr int32_t kPeak = 127;
+// A control nibble of 4 or more keeps the position at a new instrument.
+constexpr uint8_t kKeepsPosition = 4;
 
 int32_t Sine(uint8_t position) {
   return static_cast<int32_t>(
@@ -46,13 +48,20 @@ int32_t OscillatorValue(uint8_t waveform, uint8_t position) {
 }
 
 void VibratoStep(MusicChannel& channel) {
-  const int32_t value = Advance(channel.VibratoPos, channel.VibratoSpeed, channel.WaveControl & 0x0F);
+  const int32_t value =
+      Advance(channel.VibratoPos, channel.VibratoSpeed, LowNibble(channel.WaveControl));
   channel.PeriodOffset = (value * channel.VibratoDepth) >> 6;
   channel.UpdateFlags |= FlagPitch;
 }
 
 void TremoloStep(MusicChannel& channel) {
-  const int32_t value = Advance(channel.TremoloPos, channel.TremoloSpeed, channel.WaveControl >> 4);
+  const int32_t value =
+      Advance(channel.TremoloPos, channel.TremoloSpeed, HighNibble(channel.WaveControl));
   channel.VolumeOffset = (value * channel.TremoloDepth) >> 5;
   channel.UpdateFlags |= FlagVolume;
+}
+
+void ResetOscillatorPositions(MusicChannel& channel) {
+  if (HighNibble(channel.WaveControl) < kKeepsPosition) channel.TremoloPos = 0;
+  if (LowNibble(channel.WaveControl) < kKeepsPosition) channel.VibratoPos = 0;
 }

@@ -2,13 +2,15 @@
 
 #include "player/audio_thread.h"
 #include "player/block_fill.h"
+#include "player/file_source.h"
+#include "player/memory_source.h"
 #include "player/player_heap.h"
 #include "player/player_platform.h"
 #include "player/player_state.h"
 #include "player/player_teardown.h"
+#include "player/resource_source.h"
 #include "player/song_loader.h"
 #include "player/song_source.h"
-#include "player/song_sources.h"
 
 namespace {
 
@@ -72,8 +74,7 @@ int PlaySong(PlayerState& player, const void* source, std::uintptr_t lengthOrMod
 
   player.StopRequest = 0;
   if (!platform.StartRing(player.OutputDevice)) return Fail(player);
-  SetAudioThreadPlayer(player);
-  PlatformHandle thread = platform.StartThread(AudioThread);
+  PlatformHandle thread = platform.StartThread(AudioThread, &player);
   if (thread == nullptr) return Fail(player);
   player.AudioThreadHandle = thread;
   platform.MakeTimeCritical(thread);

@@ -18,7 +18,7 @@ bool CreatePlayerHeap(PlayerState& player) {
   PlatformHandle heap = ActivePlayerPlatform().CreateHeap();
   if (heap == nullptr) return false;
   const ArenaBackend backend{ObtainFromHeap, KeepUntilHeapDestroyed, heap};
-  if (!PlayerHeapCreate(player.PlayerHeap, kPlayerHeapLimit, &backend)) {
+  if (!CreateSongArena(player.PlayerHeap, kSongArenaLimit, &backend)) {
     ActivePlayerPlatform().DestroyHeap(heap);
     return false;
   }
@@ -26,8 +26,8 @@ bool CreatePlayerHeap(PlayerState& player) {
 }
 
 void DestroyPlayerHeap(PlayerState& player) {
-  if (!PlayerHeapExists(player.PlayerHeap)) return;
+  if (!SongArenaExists(player.PlayerHeap)) return;
   PlatformHandle heap = player.PlayerHeap.Backend.Context;
-  PlayerHeapDestroy(player.PlayerHeap);
+  DestroySongArena(player.PlayerHeap);
   ActivePlayerPlatform().DestroyHeap(heap);
 }

@@ -1,6 +1,7 @@
-// The song's arena on top of the system's private heap: every chunk the
-// arena takes comes from one heap created for the song, and the heap is
-// destroyed whole when the song stops.
+// The player's private heap, PlayerState::PlayerHeap: the song's arena
+// (player_alloc.h), every chunk of which comes from one heap of the system
+// created for the song. The system heap is destroyed whole when the song
+// stops.
 #pragma once
 
 struct PlayerState;

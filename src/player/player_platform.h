@@ -15,8 +15,8 @@ class PlayerPlatform {
  public:
   virtual ~PlayerPlatform() = default;
 
-  // Opens the default output device for 48000 frames/s, 16-bit stereo, with
-  // no callback. null when there is no usable device.
+  // Opens the default output device for the player's output format
+  // (output_format.h), with no callback. null when there is no usable device.
   virtual PlatformHandle OpenOutputDevice() = 0;
   // Hands the ring to the device as one buffer that loops forever. Does
   // nothing without a device.
@@ -37,9 +37,9 @@ class PlayerPlatform {
   // Frees the heap and everything taken from it.
   virtual void DestroyHeap(PlatformHandle heap) = 0;
 
-  // Creates a thread running entry at once, with the default stack; null on
-  // failure.
-  virtual PlatformHandle StartThread(void (*entry)()) = 0;
+  // Creates a thread running entry(context) at once, with the default
+  // stack; null on failure.
+  virtual PlatformHandle StartThread(void (*entry)(void* context), void* context) = 0;
   // Raises the thread so that mixing keeps ahead of the device.
   virtual void MakeTimeCritical(PlatformHandle thread) = 0;
   // Waits, without a time-out, until the thread has ended.

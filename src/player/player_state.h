@@ -17,16 +17,11 @@
 #include <cstdint>
 
 #include "player/channel_records.h"
+#include "player/output_format.h"
 #include "player/player_alloc.h"
 #include "player/song_model.h"
 #include "player/song_source.h"
 
-inline constexpr uint32_t kFrameRate = 48000;         // output frames per second
-inline constexpr uint32_t kOutputChannels = 2;        // left, right, interleaved
-inline constexpr uint32_t kRingBlocks = 16;           // blocks of OutputRing
-inline constexpr uint32_t kBlockFrames = 1024;        // frames per block
-inline constexpr uint32_t kBlockBytes = kBlockFrames * kOutputChannels * sizeof(int16_t);
-inline constexpr uint32_t kOutputRingBytes = kRingBlocks * kBlockBytes;  // 65536
 inline constexpr uint32_t kSongTitleBytes = 24;
 inline constexpr uint32_t kFullVolumeDivisor = 16;
 
@@ -37,7 +32,7 @@ struct BlockLevel {
 };
 
 struct PlayerState {
-  PlayerArena PlayerHeap;          // the song's memory; does not exist when stopped
+  SongArena PlayerHeap;            // the private heap (player_heap.h); none when stopped
   void* AudioThreadHandle;         // opaque thread handle; null when not running
   void* OutputDevice;              // opaque waveform device; null when closed
   uint32_t WriteBlock;             // 0..15, the OutputRing block filled next
@@ -54,9 +49,9 @@ struct PlayerState {
   XmSample EmptySample{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kEmptySampleFrames};
 
   // 16 blocks x 1024 frames x (left, right), 16-bit PCM, looped by the device.
-  alignas(16) int16_t OutputRing[kRingBlocks * kBlockFrames * kOutputChannels];
+  alignas(16) int16_t OutputRing[kRingBlocks * kBlockSamples];
   // 1024 frames x (left, right) in 16-bit sample units, summed by MixVoices.
-  alignas(16) float MixBuffer[kBlockFrames * kOutputChannels];
+  alignas(16) float MixBuffer[kBlockSamples];
 };
 static_assert(sizeof(PlayerState::OutputRing) == kOutputRingBytes);
 

@@ -18,7 +18,7 @@ void ReleaseDeviceAndSong(PlayerState& player) {
     player.OutputDevice = nullptr;
     platform.CloseOutputDevice(device);
   }
-  if (PlayerHeapExists(player.PlayerHeap)) {
+  if (SongArenaExists(player.PlayerHeap)) {
     DestroyPlayerHeap(player);
     player.LevelIndex = 0;
     for (BlockLevel& entry : player.LevelRing) {

@@ -1,33 +1,38 @@
 #include "player/row_effects.h"
 
-#include <array>
-
 #include "player/channel_records.h"
+#include "player/effect_numbers.h"
+#include "player/envelope_position.h"
+#include "player/handler_table.h"
+#include "player/oscillator.h"
 #include "player/row_context.h"
-#include "player/song_loader.h"
+#include "player/row_flow.h"
+#include "player/sample_offset.h"
 #include "player/song_model.h"
-#include "player/tick_processing.h"
+#include "player/tempo.h"
+#include "player/tremor.h"
 
-// Most effects only store their parameter here and act on the later ticks.
-// "if p" in the comments means only a non-zero parameter is stored, so that a
-// zero parameter repeats the effect with its last value.
+// Most effects go on over the later ticks of the row (tick_effects.cpp) and
+// are only set up here: their parameter is stored, and some take a first
+// step. Only a non-zero parameter (or nibble) is stored, so that a zero one
+// repeats the effect with its last value.
 
 namespace {
 
 using RowEffectHandler = void (*)(uint8_t param, MusicChannel& channel, RowContext& context);
 
-constexpr uint8_t High(uint8_t param) { return param >> 4; }
-constexpr uint8_t Low(uint8_t param) { return param & 0x0F; }
+// F below this sets the speed, from it on the tempo.
+constexpr uint8_t kFirstTempo = 0x20;
 
 void StoreIfSet(uint8_t& memory, uint8_t value) {
   if (value != 0) memory = value;
 }
 
-void Nothing(uint8_t, MusicChannel&, RowContext&) {}
+void SetUpPortaUp(uint8_t param, MusicChannel& channel, RowContext&) {
+  StoreIfSet(channel.PortaUpSpeed, param);
+}
 
-void PortaUp(uint8_t param, MusicChannel& channel, RowContext&) { StoreIfSet(channel.PortaUpSpeed, param); }
-
-void PortaDown(uint8_t param, MusicChannel& channel, RowContext&) {
+void SetUpPortaDown(uint8_t param, MusicChannel& channel, RowContext&) {
   StoreIfSet(channel.PortaDownSpeed, param);
 }
 
@@ -37,30 +42,35 @@ void AimTonePorta(MusicChannel& channel) {
   channel.UpdateFlags &= static_cast<uint8_t>(~(FlagStart | FlagPitch));
 }
 
-void TonePorta(uint8_t param, MusicChannel& channel, RowContext&) {
+void SetUpTonePorta(uint8_t param, MusicChannel& channel, RowContext&) {
   StoreIfSet(channel.PortaSpeed, param);
   AimTonePorta(channel);
 }
 
-void Vibrato(uint8_t param, MusicChannel& channel, RowContext&) {
-  StoreIfSet(channel.VibratoSpeed, High(param));
-  if (Low(param) != 0) channel.VibratoDepth = static_cast<int8_t>(Low(param));
+// The speed is the high nibble, the depth the low one.
+void StoreSpeedAndDepth(uint8_t param, uint8_t& speed, int8_t& depth) {
+  StoreIfSet(speed, HighNibble(param));
+  if (LowNibble(param) != 0) depth = static_cast<int8_t>(LowNibble(param));
+}
+
+void SetUpVibrato(uint8_t param, MusicChannel& channel, RowContext&) {
+  StoreSpeedAndDepth(param, channel.VibratoSpeed, channel.VibratoDepth);
   VibratoStep(channel);
 }
 
-void TonePortaVolumeSlide(uint8_t param, MusicChannel& channel, RowContext&) {
+void SetUpTonePortaVolumeSlide(uint8_t param, MusicChannel& channel, RowContext&) {
   StoreIfSet(channel.VolSlideSpeed, param);
   AimTonePorta(channel);
 }
 
-void VibratoVolumeSlide(uint8_t param, MusicChannel& channel, RowContext&) {
+void SetUpVibratoVolumeSlide(uint8_t param, MusicChannel& channel, RowContext&) {
   StoreIfSet(channel.VolSlideSpeed, param);
   VibratoStep(channel);
 }
 
-void Tremolo(uint8_t param, MusicChannel& channel, RowContext&) {
-  StoreIfSet(channel.TremoloSpeed, High(param));
-  if (Low(param) != 0) channel.TremoloDepth = static_cast<int8_t>(Low(param));
+// No step at the row start, unlike the vibrato.
+void SetUpTremolo(uint8_t param, MusicChannel& channel, RowContext&) {
+  StoreSpeedAndDepth(param, channel.TremoloSpeed, channel.TremoloDepth);
 }
 
 void SetPanning(uint8_t param, MusicChannel& channel, RowContext&) {
@@ -68,7 +78,7 @@ void SetPanning(uint8_t param, MusicChannel& channel, RowContext&) {
   channel.UpdateFlags |= FlagPanning;
 }
 
-void VolumeSlide(uint8_t param, MusicChannel& channel, RowContext&) {
+void SetUpVolumeSlide(uint8_t param, MusicChannel& channel, RowContext&) {
   StoreIfSet(channel.VolSlideSpeed, param);
 }
 
@@ -78,7 +88,7 @@ void SetVolume(uint8_t param, MusicChannel& channel, RowContext&) { channel.Volu
 // Acts at once: the block fill reads Speed and SamplesPerTick after this
 // tick's processing.
 void SetSpeedOrTempo(uint8_t param, MusicChannel&, RowContext& context) {
-  if (param < 0x20) {
+  if (param < kFirstTempo) {
     context.Song->Speed = param;
   } else {
     SetTempo(*context.Song, param);
@@ -86,40 +96,40 @@ void SetSpeedOrTempo(uint8_t param, MusicChannel&, RowContext& context) {
 }
 
 void SetGlobalVolume(uint8_t param, MusicChannel&, RowContext& context) {
-  context.Song->GlobalVolume = param > 64 ? 64 : param;
+  context.Song->GlobalVolume = param > kMaxVolume ? kMaxVolume : param;
 }
 
-void GlobalVolumeSlide(uint8_t param, MusicChannel&, RowContext& context) {
+void SetUpGlobalVolumeSlide(uint8_t param, MusicChannel&, RowContext& context) {
   StoreIfSet(context.Song->GlobalVolSlideSpeed, param);
 }
 
-void PanningSlide(uint8_t param, MusicChannel& channel, RowContext&) {
+void SetUpPanningSlide(uint8_t param, MusicChannel& channel, RowContext&) {
   if (param == 0) return;
   channel.PanSlideSpeed = param;
   channel.UpdateFlags |= FlagPanning;
 }
 
 // Both nibbles are taken together, a zero one included.
-void MultiRetrigger(uint8_t param, MusicChannel& channel, RowContext&) {
+void SetUpMultiRetrigger(uint8_t param, MusicChannel& channel, RowContext&) {
   if (param == 0) return;
-  channel.RetrigVolumeOp = High(param);
-  channel.RetrigInterval = Low(param);
+  channel.RetrigVolumeOp = HighNibble(param);
+  channel.RetrigInterval = LowNibble(param);
 }
 
-void Tremor(uint8_t param, MusicChannel& channel, RowContext&) {
+void SetUpTremor(uint8_t param, MusicChannel& channel, RowContext&) {
   if (param != 0) {
-    channel.TremorOn = High(param);
-    channel.TremorOff = Low(param);
+    channel.TremorOn = HighNibble(param);
+    channel.TremorOff = LowNibble(param);
   }
   TremorStep(channel);
 }
 
 void ExtraFinePorta(uint8_t param, MusicChannel& channel, RowContext&) {
-  if (High(param) == 1) {
-    StoreIfSet(channel.XFineUpSpeed, Low(param));
+  if (HighNibble(param) == ExtraFinePortaUp) {
+    StoreIfSet(channel.XFineUpSpeed, LowNibble(param));
     channel.Period -= channel.XFineUpSpeed;
-  } else if (High(param) == 2) {
-    StoreIfSet(channel.XFineDownSpeed, Low(param));
+  } else if (HighNibble(param) == ExtraFinePortaDown) {
+    StoreIfSet(channel.XFineDownSpeed, LowNibble(param));
     channel.Period += channel.XFineDownSpeed;
   }
 }
@@ -176,61 +186,51 @@ void NoteDelay(uint8_t, MusicChannel& channel, RowContext& context) {
   channel.UpdateFlags = 0;
 }
 
-constexpr std::array<RowEffectHandler, 16> kExtendedEffects = {
-    Nothing,              // E0y
-    FinePortaUp,          // E1y
-    FinePortaDown,        // E2y
-    Nothing,              // E3y glissando control
-    VibratoControl,       // E4y
-    SetFineTune,          // E5y
-    PatternLoop,          // E6y
-    TremoloControl,       // E7y
-    SetCoarsePanning,     // E8y
-    Nothing,              // E9y retrigger, on later ticks
-    FineVolumeSlideUp,    // EAy
-    FineVolumeSlideDown,  // EBy
-    Nothing,              // ECy note cut, on later ticks
-    NoteDelay,            // EDy
-    PatternDelay,         // EEy
-    Nothing,              // EFy
-};
+// E3y (glissando control) does nothing; E9y and ECy act on later ticks.
+constexpr auto kExtendedEffects = MakeHandlerTable<RowEffectHandler, kNibbleValues>({
+    {ExtendedFinePortaUp, FinePortaUp},
+    {ExtendedFinePortaDown, FinePortaDown},
+    {ExtendedVibratoControl, VibratoControl},
+    {ExtendedSetFineTune, SetFineTune},
+    {ExtendedPatternLoop, PatternLoop},
+    {ExtendedTremoloControl, TremoloControl},
+    {ExtendedSetPanning, SetCoarsePanning},
+    {ExtendedFineVolumeSlideUp, FineVolumeSlideUp},
+    {ExtendedFineVolumeSlideDown, FineVolumeSlideDown},
+    {ExtendedNoteDelay, NoteDelay},
+    {ExtendedPatternDelay, PatternDelay},
+});
 
 void Extended(uint8_t param, MusicChannel& channel, RowContext& context) {
-  kExtendedEffects[High(param)](Low(param), channel, context);
+  kExtendedEffects[HighNibble(param)](LowNibble(param), channel, context);
 }
 
-constexpr size_t kRowEffectCount = 0x22;
-
-constexpr std::array<RowEffectHandler, kRowEffectCount> MakeRowEffects() {
-  std::array<RowEffectHandler, kRowEffectCount> table{};
-  table.fill(Nothing);
-  table[0x01] = PortaUp;
-  table[0x02] = PortaDown;
-  table[0x03] = TonePorta;
-  table[0x04] = Vibrato;
-  table[0x05] = TonePortaVolumeSlide;
-  table[0x06] = VibratoVolumeSlide;
-  table[0x07] = Tremolo;
-  table[0x08] = SetPanning;
-  table[0x09] = SampleOffset;
-  table[0x0A] = VolumeSlide;
-  table[0x0B] = PositionJump;
-  table[0x0C] = SetVolume;
-  table[0x0D] = PatternBreak;
-  table[0x0E] = Extended;
-  table[0x0F] = SetSpeedOrTempo;
-  table[0x10] = SetGlobalVolume;    // G
-  table[0x11] = GlobalVolumeSlide;  // H
-  // K (0x14) releases the note inside the row start itself.
-  table[0x15] = EnvelopePosition;  // L
-  table[0x19] = PanningSlide;      // P
-  table[0x1B] = MultiRetrigger;    // R
-  table[0x1D] = Tremor;            // T
-  table[0x21] = ExtraFinePorta;    // X
-  return table;
-}
-
-constexpr std::array<RowEffectHandler, kRowEffectCount> kRowEffects = MakeRowEffects();
+// Arpeggio has no row-start action; K releases the note inside the row
+// start itself.
+constexpr auto kRowEffects = MakeHandlerTable<RowEffectHandler, kRowEffectCount>({
+    {EffectPortaUp, SetUpPortaUp},
+    {EffectPortaDown, SetUpPortaDown},
+    {EffectTonePorta, SetUpTonePorta},
+    {EffectVibrato, SetUpVibrato},
+    {EffectTonePortaVolumeSlide, SetUpTonePortaVolumeSlide},
+    {EffectVibratoVolumeSlide, SetUpVibratoVolumeSlide},
+    {EffectTremolo, SetUpTremolo},
+    {EffectSetPanning, SetPanning},
+    {EffectSampleOffset, SampleOffset},
+    {EffectVolumeSlide, SetUpVolumeSlide},
+    {EffectPositionJump, PositionJump},
+    {EffectSetVolume, SetVolume},
+    {EffectPatternBreak, PatternBreak},
+    {EffectExtended, Extended},
+    {EffectSpeedOrTempo, SetSpeedOrTempo},
+    {EffectSetGlobalVolume, SetGlobalVolume},
+    {EffectGlobalVolumeSlide, SetUpGlobalVolumeSlide},
+    {EffectEnvelopePosition, EnvelopePosition},
+    {EffectPanningSlide, SetUpPanningSlide},
+    {EffectMultiRetrigger, SetUpMultiRetrigger},
+    {EffectTremor, SetUpTremor},
+    {EffectExtraFinePorta, ExtraFinePorta},
+});
 
 }  // namespace
 

@@ -1,11 +1,8 @@
-// The effects that decide which row plays next. They only leave their wish
-// in NextOrder and NextRow (or PatternDelayTicks); the block fill applies it
-// at the next row start. Channels run in ascending order, so a later channel
-// overrides an earlier one.
+#include "player/row_flow.h"
 
 #include "player/channel_records.h"
+#include "player/effect_numbers.h"
 #include "player/row_context.h"
-#include "player/row_effects.h"
 #include "player/song_model.h"
 
 namespace {
@@ -28,7 +25,7 @@ void PositionJump(uint8_t param, MusicChannel&, RowContext& context) {
 // row is not checked against the next pattern's length.
 void PatternBreak(uint8_t param, MusicChannel&, RowContext& context) {
   XmSong& song = *context.Song;
-  song.NextRow = 10 * (param >> 4) + (param & 0x0F);
+  song.NextRow = 10 * HighNibble(param) + LowNibble(param);
   if (!context.JumpSeen) song.NextOrder = FollowingOrder(song, song.OrderPos);
 }
 

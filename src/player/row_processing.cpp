@@ -1,23 +1,21 @@
 #include "player/row_processing.h"
 
 #include "player/channel_records.h"
-#include "player/channel_restart.h"
 #include "player/channel_sound.h"
 #include "player/channel_update.h"
+#include "player/effect_numbers.h"
+#include "player/envelope_step.h"
 #include "player/note_period.h"
+#include "player/oscillator.h"
 #include "player/pattern_row.h"
+#include "player/player_state.h"
 #include "player/row_context.h"
 #include "player/row_effects.h"
-#include "player/player_state.h"
+#include "player/volume_column.h"
 
 namespace {
 
 constexpr uint8_t kLastNote = 96;
-constexpr uint8_t kTonePorta = 0x03;
-constexpr uint8_t kTonePortaVolumeSlide = 0x05;
-constexpr uint8_t kTremolo = 0x07;
-constexpr uint8_t kKeyOff = 0x14;
-constexpr uint8_t kTonePortaColumn = 0xF0;
 constexpr uint8_t kLastCellInstrument = 128;
 
 bool IsNote(uint8_t note) { return note >= 1 && note <= kLastNote; }
@@ -27,9 +25,9 @@ bool IsNote(uint8_t note) { return note >= 1 && note <= kLastNote; }
 void ResetToInstrument(MusicChannel& channel, const XmSample& sample) {
   channel.Volume = sample.Volume;
   channel.Panning = sample.Panning;
-  channel.VolEnvVolume = 64;
-  channel.PanEnvPanning = 32;
-  channel.FadeOut = 65536;
+  channel.VolEnvVolume = kMaxVolume;
+  channel.PanEnvPanning = kPanEnvelopeCentre;
+  channel.FadeOut = kFullFadeOut;
   ClearEnvelopeBlock(channel);
   ResetOscillatorPositions(channel);
   channel.UpdateFlags |= FlagVolume | FlagPanning;
@@ -37,8 +35,8 @@ void ResetToInstrument(MusicChannel& channel, const XmSample& sample) {
 
 void ProcessChannelRow(PlayerState& player, MusicChannel& channel, const PatternCell& cell,
                        RowContext& context) {
-  context.TonePorta = cell.Effect == kTonePorta || cell.Effect == kTonePortaVolumeSlide ||
-                      cell.VolumeCommand >= kTonePortaColumn;
+  context.TonePorta = cell.Effect == EffectTonePorta || cell.Effect == EffectTonePortaVolumeSlide ||
+                      HighNibble(cell.VolumeCommand) == VolumeColumnTonePorta;
   // Under tone portamento the row's note only sets a target, so the channel
   // keeps the note and instrument it is playing.
   if (!context.TonePorta) {
@@ -56,7 +54,9 @@ void ProcessChannelRow(PlayerState& player, MusicChannel& channel, const Pattern
   context.SavedPanning = channel.Panning;
 
   // The tremolo of the previous row stays where its last tick left it.
-  if (channel.LastEffect == kTremolo && cell.Effect != kTremolo) channel.Volume += channel.VolumeOffset;
+  if (channel.LastEffect == EffectTremolo && cell.Effect != EffectTremolo) {
+    channel.Volume += channel.VolumeOffset;
+  }
   channel.LastEffect = cell.Effect;
   channel.VolumeOffset = 0;
   channel.PeriodOffset = 0;
@@ -71,7 +71,7 @@ void ProcessChannelRow(PlayerState& player, MusicChannel& channel, const Pattern
   }
   if (cell.Instrument != 0) ResetToInstrument(channel, *sound.Sample);
   ApplyVolumeColumn(channel, cell.VolumeCommand);
-  if (cell.Note > kLastNote || cell.Effect == kKeyOff) channel.KeyOff = 1;
+  if (cell.Note > kLastNote || cell.Effect == EffectKeyOff) channel.KeyOff = 1;
   StepEnvelopesAndFadeOut(channel, *sound.Instrument, true);
   RunRowEffect(cell.Effect, cell.EffectParam, channel, context);
   UpdateChannel(song, channel, sound.Sample, *sound.Instrument);

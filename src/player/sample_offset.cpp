@@ -1,6 +1,7 @@
+#include "player/sample_offset.h"
+
 #include "player/channel_records.h"
 #include "player/row_context.h"
-#include "player/row_effects.h"
 #include "player/song_model.h"
 
 // 9xx starts the note xx x 256 frames into the sample. The offset waits in the

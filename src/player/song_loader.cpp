@@ -6,13 +6,12 @@
 #include <cstring>
 
 #include "player/player_state.h"
+#include "player/tempo.h"
 
 static_assert(std::endian::native == std::endian::little,
               "16-bit sample data is read straight into the frames");
 
 namespace {
-
-constexpr uint32_t kTempoFrames = 120000;  // frames per tick x BPM
 
 // Sizes and offsets of the XM structures as stored.
 constexpr int32_t kModuleHeaderBytes = 336;  // up to the end of the order table
@@ -55,20 +54,18 @@ void CopyTitle(char* title, const uint8_t* name) {
   std::memset(title + n, 0, kTitleTerminator);
 }
 
-size_t AlignUp(size_t bytes) { return (bytes + kPlayerAllocAlign - 1) & ~(kPlayerAllocAlign - 1); }
-
 // Allocation that refuses sizes beyond what a size_t or the arena can hold,
 // so sizes computed from hostile fields cannot wrap into small blocks.
-void* AllocChecked(PlayerArena& heap, uint64_t bytes) {
-  if (bytes > heap.Limit) return nullptr;
-  return PlayerAlloc(heap, static_cast<size_t>(bytes));
+void* AllocChecked(SongArena& arena, uint64_t bytes) {
+  if (bytes > arena.Limit) return nullptr;
+  return PlayerAlloc(arena, static_cast<size_t>(bytes));
 }
 
 bool AllocMainBlock(PlayerState& player, uint32_t instrumentRecords) {
   XmSong& song = player.Song;
-  const size_t voices = AlignUp(sizeof(MixVoice) * 2 * song.ChannelCount);
-  const size_t channels = AlignUp(sizeof(MusicChannel) * song.ChannelCount);
-  const size_t patterns = AlignUp(sizeof(XmPattern) * song.PatternCount);
+  const size_t voices = AlignForPlayerAlloc(sizeof(MixVoice) * 2 * song.ChannelCount);
+  const size_t channels = AlignForPlayerAlloc(sizeof(MusicChannel) * song.ChannelCount);
+  const size_t patterns = AlignForPlayerAlloc(sizeof(XmPattern) * song.PatternCount);
   const size_t instruments = sizeof(XmInstrument) * instrumentRecords;
   auto* block = static_cast<uint8_t*>(PlayerAlloc(player.PlayerHeap, voices + channels + patterns + instruments));
   if (block == nullptr) return false;
@@ -330,10 +327,6 @@ bool LoadInstrument(PlayerState& player, XmInstrument& instrument) {
 
 }  // namespace
 
-void SetTempo(XmSong& song, uint32_t bpm) {
-  song.SamplesPerTick = bpm == 0 ? kTempoFrames : kTempoFrames / bpm;
-}
-
 int LoadSong(PlayerState& player) {
   XmSong& song = player.Song;
   SongSource& source = player.SongSource;
@@ -371,7 +364,7 @@ int LoadSong(PlayerState& player) {
   if (!AllocMainBlock(player, std::max(instrumentCount, 1u))) return 0;
 
   SetTempo(song, song.DefaultBpm);
-  song.GlobalVolume = 64;
+  song.GlobalVolume = kMaxVolume;
   song.Speed = song.DefaultSpeed;
 
   for (uint32_t p = 0; p < storedPatterns; ++p)

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 struct PlayerState;
-struct XmSong;
 
 // Reads the module through player.SongSource in one pass and fills
 // player.Song, player.SongTitle and player.EmptySample, taking every record
@@ -14,6 +13,3 @@ struct XmSong;
 // leaves behind keeps every read and write of the sequencer and the mixer
 // inside the song's memory.
 int LoadSong(PlayerState& player);
-
-// SamplesPerTick = 120000 / bpm, 120000 for bpm 0.
-void SetTempo(XmSong& song, uint32_t bpm);

@@ -14,6 +14,11 @@ struct SongSource {
   int32_t SourceLength;       // byte count of SourceData
   int32_t SourcePos;          // read offset; may run past SourceLength
   void* SourceFile;           // open file of a file source, opaque here
+  // What SourceOpen looks for: the file name of a file source, the name of
+  // a resource source (a text or an integer identifier) and the module that
+  // holds the resource (0: the program itself).
+  const void* SourceName;
+  std::uintptr_t SourceModule;
   // Chosen by the owner of the source; SourceOpen returns 0 on failure.
   int (*SourceOpen)(SongSource& source);
   void (*SourceRead)(SongSource& source, void* destination, int32_t count);
@@ -32,15 +37,3 @@ inline void SourceRead(SongSource& source, void* destination, int32_t count) {
 inline void SourceSeek(SongSource& source, int32_t offset, int32_t origin) {
   source.SourceSeek(source, offset, origin);
 }
-
-// Memory source (also the reading side of a resource source, whose bytes are
-// in memory too). A read copies what lies before SourceLength and advances
-// SourcePos by the full count; a seek to a target below 0 or beyond
-// SourceLength is ignored. SourcePos never overflows: it stops at INT32_MAX.
-int MemorySourceOpen(SongSource& source);   // does nothing, returns 1
-void MemorySourceRead(SongSource& source, void* destination, int32_t count);
-void MemorySourceSeek(SongSource& source, int32_t offset, int32_t origin);
-void MemorySourceClose(SongSource& source);  // does nothing
-
-// Makes source a memory source over length bytes at data, positioned at 0.
-void UseMemorySource(SongSource& source, const void* data, int32_t length);

@@ -1,34 +1,33 @@
 #include "player/tick_effects.h"
 
 #include <algorithm>
-#include <array>
 
 #include "player/channel_records.h"
+#include "player/delayed_note.h"
+#include "player/effect_numbers.h"
+#include "player/handler_table.h"
 #include "player/note_period.h"
+#include "player/oscillator.h"
 #include "player/retrigger.h"
-#include "player/row_processing.h"
 #include "player/song_model.h"
-#include "player/tick_processing.h"
+#include "player/tone_portamento.h"
+#include "player/tremor.h"
 
 namespace {
 
 using TickEffectHandler = void (*)(uint8_t param, MusicChannel& channel, TickContext& context);
 
-constexpr uint8_t High(uint8_t param) { return param >> 4; }
-constexpr uint8_t Low(uint8_t param) { return param & 0x0F; }
 constexpr int32_t kLowestPortaPeriod = 56;
-
-void Nothing(uint8_t, MusicChannel&, TickContext&) {}
 
 // The slides take their memory byte m: a non-zero high nibble slides up by
 // it, else the low nibble slides down.
 
 void SlideVolume(MusicChannel& channel) {
   const uint8_t memory = channel.VolSlideSpeed;
-  if (High(memory) != 0) {
-    channel.Volume += High(memory);
+  if (HighNibble(memory) != 0) {
+    channel.Volume += HighNibble(memory);
   } else {
-    channel.Volume -= Low(memory);
+    channel.Volume -= LowNibble(memory);
   }
   channel.UpdateFlags |= FlagVolume;
 }
@@ -38,9 +37,9 @@ void Arpeggio(uint8_t param, MusicChannel& channel, TickContext& context) {
   if (param == 0) return;
   const int32_t phase = context.Song->Tick % 3;
   if (phase != 0) {
-    const int32_t semitones = phase == 1 ? High(param) : Low(param);
+    const int32_t semitones = phase == 1 ? HighNibble(param) : LowNibble(param);
     if (context.Song->Flags & kLinearFrequencyFlag) {
-      channel.PeriodOffset = 64 * semitones;
+      channel.PeriodOffset = kLinearUnitsPerSemitone * semitones;
     } else {
       channel.PeriodOffset = AmigaPeriod(channel.RealNote + semitones, *context.Sample) -
                              AmigaPeriod(channel.RealNote, *context.Sample);
@@ -83,19 +82,19 @@ void VolumeSlide(uint8_t, MusicChannel& channel, TickContext&) { SlideVolume(cha
 void GlobalVolumeSlide(uint8_t, MusicChannel&, TickContext& context) {
   XmSong& song = *context.Song;
   const uint8_t memory = song.GlobalVolSlideSpeed;
-  if (High(memory) != 0) {
-    song.GlobalVolume = std::min(song.GlobalVolume + High(memory), 64);
+  if (HighNibble(memory) != 0) {
+    song.GlobalVolume = std::min(song.GlobalVolume + HighNibble(memory), kMaxVolume);
   } else {
-    song.GlobalVolume = std::max(song.GlobalVolume - Low(memory), 0);
+    song.GlobalVolume = std::max(song.GlobalVolume - LowNibble(memory), 0);
   }
 }
 
 void PanningSlide(uint8_t, MusicChannel& channel, TickContext&) {
   const uint8_t memory = channel.PanSlideSpeed;
-  if (High(memory) != 0) {
-    channel.Panning = std::min(channel.Panning + High(memory), 255);
+  if (HighNibble(memory) != 0) {
+    channel.Panning = std::min(channel.Panning + HighNibble(memory), kMaxPanning);
   } else {
-    channel.Panning = std::max(channel.Panning - Low(memory), 0);
+    channel.Panning = std::max(channel.Panning - LowNibble(memory), 0);
   }
   channel.UpdateFlags |= FlagPanning;
 }
@@ -106,7 +105,7 @@ void MultiRetrigger(uint8_t, MusicChannel& channel, TickContext& context) {
   channel.UpdateFlags |= FlagStart;
   if (channel.RetrigVolumeOp == 0) return;
   channel.UpdateFlags |= FlagVolume;
-  channel.Volume = RetrigVolumeTable[channel.RetrigVolumeOp & 0x0F](channel.Volume);
+  channel.Volume = RetrigVolumeTable[LowNibble(channel.RetrigVolumeOp)](channel.Volume);
 }
 
 void Tremor(uint8_t, MusicChannel& channel, TickContext&) { TremorStep(channel); }
@@ -129,48 +128,38 @@ void NoteCut(uint8_t y, MusicChannel& channel, TickContext& context) {
 // Until and after its tick the delayed note passes nothing on to the voice.
 void NoteDelay(uint8_t y, MusicChannel& channel, TickContext& context) {
   if (context.Song->Tick == y) {
-    StartDelayedNote(channel, context);
+    StartDelayedNote(channel, *context.Sample, context.Cell->VolumeCommand);
   } else {
     channel.UpdateFlags = 0;
   }
 }
 
-constexpr std::array<TickEffectHandler, 16> kExtendedEffects = {
-    Nothing, Nothing, Nothing, Nothing, Nothing,  Nothing,  Nothing, Nothing,
-    Nothing, RetriggerNote,  // E9y
-    Nothing, Nothing,
-    NoteCut,    // ECy
-    NoteDelay,  // EDy
-    Nothing, Nothing,
-};
+constexpr auto kExtendedEffects = MakeHandlerTable<TickEffectHandler, kNibbleValues>({
+    {ExtendedRetrigger, RetriggerNote},
+    {ExtendedNoteCut, NoteCut},
+    {ExtendedNoteDelay, NoteDelay},
+});
 
 void Extended(uint8_t param, MusicChannel& channel, TickContext& context) {
-  kExtendedEffects[High(param)](Low(param), channel, context);
+  kExtendedEffects[HighNibble(param)](LowNibble(param), channel, context);
 }
 
-constexpr size_t kTickEffectCount = 0x1E;
-
-constexpr std::array<TickEffectHandler, kTickEffectCount> MakeTickEffects() {
-  std::array<TickEffectHandler, kTickEffectCount> table{};
-  table.fill(Nothing);
-  table[0x00] = Arpeggio;
-  table[0x01] = PortaUp;
-  table[0x02] = PortaDown;
-  table[0x03] = TonePorta;
-  table[0x04] = Vibrato;
-  table[0x05] = TonePortaVolumeSlide;
-  table[0x06] = VibratoVolumeSlide;
-  table[0x07] = Tremolo;
-  table[0x0A] = VolumeSlide;
-  table[0x0E] = Extended;
-  table[0x11] = GlobalVolumeSlide;  // H
-  table[0x19] = PanningSlide;       // P
-  table[0x1B] = MultiRetrigger;     // R
-  table[0x1D] = Tremor;             // T
-  return table;
-}
-
-constexpr std::array<TickEffectHandler, kTickEffectCount> kTickEffects = MakeTickEffects();
+constexpr auto kTickEffects = MakeHandlerTable<TickEffectHandler, kTickEffectCount>({
+    {EffectArpeggio, Arpeggio},
+    {EffectPortaUp, PortaUp},
+    {EffectPortaDown, PortaDown},
+    {EffectTonePorta, TonePorta},
+    {EffectVibrato, Vibrato},
+    {EffectTonePortaVolumeSlide, TonePortaVolumeSlide},
+    {EffectVibratoVolumeSlide, VibratoVolumeSlide},
+    {EffectTremolo, Tremolo},
+    {EffectVolumeSlide, VolumeSlide},
+    {EffectExtended, Extended},
+    {EffectGlobalVolumeSlide, GlobalVolumeSlide},
+    {EffectPanningSlide, PanningSlide},
+    {EffectMultiRetrigger, MultiRetrigger},
+    {EffectTremor, Tremor},
+});
 
 }  // namespace
 

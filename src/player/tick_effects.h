@@ -1,5 +1,6 @@
 #pragma once
-// The later-tick handlers of the effect column.
+// The later-tick handlers of the effect column, in a table indexed by the
+// effect number.
 
 #include <cstdint>
 
@@ -16,6 +17,3 @@ struct TickContext {
 
 // Runs the later-tick handler of effect 0..0x1D; higher numbers have none.
 void RunTickEffect(uint8_t effect, uint8_t param, MusicChannel& channel, TickContext& context);
-
-// Starts the note that EDy held back, at tick y.
-void StartDelayedNote(MusicChannel& channel, TickContext& context);

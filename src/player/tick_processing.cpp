@@ -3,6 +3,7 @@
 #include "player/channel_records.h"
 #include "player/channel_sound.h"
 #include "player/channel_update.h"
+#include "player/envelope_step.h"
 #include "player/pattern_row.h"
 #include "player/player_state.h"
 #include "player/tick_effects.h"

@@ -1,7 +1,8 @@
+#include "player/tone_portamento.h"
+
 #include <algorithm>
 
 #include "player/channel_records.h"
-#include "player/tick_processing.h"
 
 void TonePortaStep(MusicChannel& channel) {
   channel.UpdateFlags |= FlagPitch;

@@ -1,5 +1,6 @@
+#include "player/tremor.h"
+
 #include "player/channel_records.h"
-#include "player/tick_processing.h"
 
 // The counter sounds the channel for TremorOn + 1 ticks, then silences it for
 // TremorOff + 1 ticks. It runs on across rows and notes and is never reset.

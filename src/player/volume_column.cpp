@@ -1,26 +1,24 @@
 #include "player/volume_column.h"
 
-#include <array>
-
 #include "player/channel_records.h"
-#include "player/row_processing.h"
-#include "player/tick_processing.h"
+#include "player/effect_numbers.h"
+#include "player/handler_table.h"
+#include "player/oscillator.h"
+#include "player/tone_portamento.h"
 
-// Both tables are indexed by the high nibble of the volume-column byte; each
+// Both tables are indexed by the command, the high nibble of the byte; each
 // handler gets the whole byte and takes its low nibble y as its argument.
-// None of them clamps: the channel update brings Volume back into range.
 
 namespace {
 
 using VolumeColumnHandler = void (*)(MusicChannel& channel, uint8_t command);
 
-constexpr uint8_t LowNibble(uint8_t command) { return command & 0x0F; }
-
-void Nothing(MusicChannel&, uint8_t) {}
-
 // 0x10..0x50 set the volume 0..64; 0x51..0x5F are unused.
+constexpr uint8_t kFirstSetVolume = 0x10;
+constexpr uint8_t kLastSetVolume = 0x50;
+
 void SetVolume(MusicChannel& channel, uint8_t command) {
-  if (command <= 0x50) channel.Volume = command - 0x10;
+  if (command <= kLastSetVolume) channel.Volume = command - kFirstSetVolume;
 }
 
 void VolumeDown(MusicChannel& channel, uint8_t command) { channel.Volume -= LowNibble(command); }
@@ -73,43 +71,37 @@ void StartTonePorta(MusicChannel& channel, uint8_t command) {
 
 void TonePorta(MusicChannel& channel, uint8_t) { TonePortaStep(channel); }
 
-constexpr std::array<VolumeColumnHandler, 16> kRowStart = {
-    Nothing,          // 0x00..0x0F
-    SetVolume,        // 0x10..0x1F
-    SetVolume,        // 0x20..0x2F
-    SetVolume,        // 0x30..0x3F
-    SetVolume,        // 0x40..0x4F
-    SetVolume,        // 0x50 only
-    VolumeDown,       // 0x6y slide down
-    VolumeUp,         // 0x7y slide up
-    VolumeDown,       // 0x8y fine down
-    VolumeUp,         // 0x9y fine up
-    SetVibratoSpeed,  // 0xAy
-    SetVibratoDepth,  // 0xBy
-    SetPanning,       // 0xCy
-    PanningSlideLeft, PanningSlideRight,
-    StartTonePorta,  // 0xFy
-};
+constexpr auto kRowStart = MakeHandlerTable<VolumeColumnHandler, kNibbleValues>({
+    {VolumeColumnSetVolume, VolumeColumnSetVolumeLast, SetVolume},
+    {VolumeColumnSlideDown, VolumeDown},
+    {VolumeColumnSlideUp, VolumeUp},
+    {VolumeColumnFineDown, VolumeDown},
+    {VolumeColumnFineUp, VolumeUp},
+    {VolumeColumnVibratoSpeed, SetVibratoSpeed},
+    {VolumeColumnVibrato, SetVibratoDepth},
+    {VolumeColumnSetPanning, SetPanning},
+    {VolumeColumnPanningSlideLeft, PanningSlideLeft},
+    {VolumeColumnPanningSlideRight, PanningSlideRight},
+    {VolumeColumnTonePorta, StartTonePorta},
+});
 
-constexpr std::array<VolumeColumnHandler, 16> kLaterTicks = {
-    Nothing,          Nothing, Nothing, Nothing, Nothing, Nothing,
-    VolumeSlideDown,  // 0x6y
-    VolumeSlideUp,    // 0x7y
-    Nothing,          // fine slides act once, at the row start
-    Nothing,
-    Nothing,  // 0xAy only sets the speed
-    Vibrato,  // 0xBy
-    Nothing,  // 0xCy
-    PanningSlideLeft, PanningSlideRight,
-    TonePorta,  // 0xFy
-};
+// The fine slides act once, at the row start; the vibrato speed and the
+// panning are only set there.
+constexpr auto kLaterTicks = MakeHandlerTable<VolumeColumnHandler, kNibbleValues>({
+    {VolumeColumnSlideDown, VolumeSlideDown},
+    {VolumeColumnSlideUp, VolumeSlideUp},
+    {VolumeColumnVibrato, Vibrato},
+    {VolumeColumnPanningSlideLeft, PanningSlideLeft},
+    {VolumeColumnPanningSlideRight, PanningSlideRight},
+    {VolumeColumnTonePorta, TonePorta},
+});
 
 }  // namespace
 
 void ApplyVolumeColumn(MusicChannel& channel, uint8_t volumeCommand) {
-  kRowStart[volumeCommand >> 4](channel, volumeCommand);
+  kRowStart[HighNibble(volumeCommand)](channel, volumeCommand);
 }
 
 void RunVolumeColumnTick(MusicChannel& channel, uint8_t volumeCommand) {
-  kLaterTicks[volumeCommand >> 4](channel, volumeCommand);
+  kLaterTicks[HighNibble(volumeCommand)](channel, volumeCommand);
 }

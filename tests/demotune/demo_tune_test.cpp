@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "player/block_fill.h"
+#include "player/memory_source.h"
 #include "player/player_alloc.h"
 #include "player/player_state.h"
 #include "player/song_loader.h"
@@ -24,7 +25,7 @@ TEST(DemoTune, LoadsPlaysWithoutClippingAndLoopsFromTheVerse) {
   auto player = std::make_unique<PlayerState>();
   player->VolumeDivisor = static_cast<std::int32_t>(kFullVolumeDivisor);
   UseMemorySource(player->SongSource, bytes.data(), static_cast<std::int32_t>(bytes.size()));
-  ASSERT_TRUE(PlayerHeapCreate(player->PlayerHeap));
+  ASSERT_TRUE(CreateSongArena(player->PlayerHeap));
   ASSERT_NE(LoadSong(*player), 0);
   EXPECT_STREQ(player->SongTitle, "form demo tune");
   EXPECT_EQ(player->Song.ChannelCount, 6u);
@@ -38,9 +39,9 @@ TEST(DemoTune, LoadsPlaysWithoutClippingAndLoopsFromTheVerse) {
   for (int block = 0; block < 1200; ++block) {
     const std::uint32_t slot = player->WriteBlock;
     ASSERT_TRUE(FillBlock(*player));
-    const std::int16_t* samples = player->OutputRing + slot * kBlockFrames * kOutputChannels;
+    const std::int16_t* samples = player->OutputRing + slot * kBlockSamples;
     int block_peak = 0;
-    for (std::uint32_t i = 0; i < kBlockFrames * kOutputChannels; ++i) {
+    for (std::uint32_t i = 0; i < kBlockSamples; ++i) {
       block_peak = std::max(block_peak, std::abs(static_cast<int>(samples[i])));
     }
     peak = std::max(peak, block_peak);
@@ -52,7 +53,7 @@ TEST(DemoTune, LoadsPlaysWithoutClippingAndLoopsFromTheVerse) {
   EXPECT_GT(peak, 8000);
   EXPECT_LT(longest_quiet, 4);
   EXPECT_TRUE(looped_to_verse);
-  PlayerHeapDestroy(player->PlayerHeap);
+  DestroySongArena(player->PlayerHeap);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "player/block_fill.h"
+#include "player/memory_source.h"
 #include "player/player_state.h"
 #include "player/song_loader.h"
 
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > INT32_MAX) return 0;
   auto player = std::make_unique<PlayerState>();
   player->VolumeDivisor = kFullVolumeDivisor;
-  if (!PlayerHeapCreate(player->PlayerHeap, kFuzzHeapLimit)) return 0;
+  if (!CreateSongArena(player->PlayerHeap, kFuzzHeapLimit)) return 0;
   UseMemorySource(player->SongSource, data, static_cast<int32_t>(size));
   if (LoadSong(*player) != 0) {
     // Even blocks play looped; odd-length inputs play without looping, so
@@ -31,6 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint32_t block = 0; block < kRenderBlocks; ++block)
       if (!FillBlock(*player)) break;
   }
-  PlayerHeapDestroy(player->PlayerHeap);
+  DestroySongArena(player->PlayerHeap);
   return 0;
 }

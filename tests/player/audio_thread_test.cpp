@@ -15,7 +15,7 @@ namespace {
 using AudioThreadTest = PlayerControlTest;
 
 TEST_F(AudioThreadTest, FillsOneBlockPerSleepUntilLevelWithTheDevice) {
-  const auto module = TestSong(64);
+  const auto module = NoteEveryRowSong(64);
   const auto expected = ReferenceBlocks(module, 19);
   ASSERT_EQ(Play(module), 1);
   sim.PlayBlocks(3);
@@ -38,7 +38,7 @@ TEST_F(AudioThreadTest, FillsOneBlockPerSleepUntilLevelWithTheDevice) {
 TEST_F(AudioThreadTest, RealTimeDeviceKeepsTheRingInOrder) {
   // At real time the device plays 960 bytes per 5 ms sleep; the thread stays
   // ahead and every slot always holds the newest block meant for it.
-  const auto module = TestSong(64);
+  const auto module = NoteEveryRowSong(64);
   const auto expected = ReferenceBlocks(module, 400);
   ASSERT_EQ(expected.size(), 400u);
   sim.bytes_per_sleep = 960;
@@ -63,7 +63,7 @@ TEST_F(AudioThreadTest, RealTimeDeviceKeepsTheRingInOrder) {
 }
 
 TEST_F(AudioThreadTest, StopRequestEndsTheThreadAfterItsSleep) {
-  ASSERT_EQ(Play(TestSong(64)), 1);
+  ASSERT_EQ(Play(NoteEveryRowSong(64)), 1);
   sim.PlayBlocks(5);
   sim.RunSleeps(2);
   ASSERT_EQ(player->WriteBlock, 1u);
@@ -79,7 +79,7 @@ TEST_F(AudioThreadTest, StopRequestEndsTheThreadAfterItsSleep) {
 }
 
 TEST_F(AudioThreadTest, PauseFreezesSongTimeAndLevelsAndResumeGoesOn) {
-  const auto module = TestSong(64);
+  const auto module = NoteEveryRowSong(64);
   const auto expected = ReferenceBlocks(module, 40);
   ASSERT_EQ(Play(module), 1);
   Advance(4);  // blocks 16..19 into slots 0..3
@@ -110,7 +110,7 @@ TEST_F(AudioThreadTest, PauseFreezesSongTimeAndLevelsAndResumeGoesOn) {
 }
 
 TEST_F(AudioThreadTest, StartedPausedGivesSilenceUntilResumed) {
-  const auto module = TestSong(64);
+  const auto module = NoteEveryRowSong(64);
   const auto expected = ReferenceBlocks(module, 2);
   ASSERT_EQ(Play(module, PLAY_MEMORY | PLAY_PAUSED), 1);
   for (std::uint32_t slot = 0; slot < 16; ++slot) EXPECT_TRUE(IsSilent(RingSlot(*player, slot)));
@@ -124,7 +124,7 @@ TEST_F(AudioThreadTest, StartedPausedGivesSilenceUntilResumed) {
 // 8 rows of 5760 frames: the end is noticed on tick 0 of row 7, frame
 // 40320, inside block 39.
 TEST_F(AudioThreadTest, SongWithoutLoopTearsDownOnTheAudioThread) {
-  ASSERT_EQ(Play(TestSong(8, "Short"), PLAY_MEMORY | PLAY_NOLOOP), 1);
+  ASSERT_EQ(Play(NoteEveryRowSong(8, "Short"), PLAY_MEMORY | PLAY_NOLOOP), 1);
   // Blocks 16..38 fill normally.
   for (int round = 0; round < 2; ++round) Advance(10);
   Advance(3);
@@ -144,24 +144,24 @@ TEST_F(AudioThreadTest, SongWithoutLoopTearsDownOnTheAudioThread) {
   sim.events.clear();
   StopSong(*player);
   EXPECT_TRUE(sim.events.empty());
-  ASSERT_EQ(Play(TestSong(64)), 1);
+  ASSERT_EQ(Play(NoteEveryRowSong(64)), 1);
   Advance(2);
   EXPECT_EQ(player->WriteBlock, 2u);
 }
 
 TEST_F(AudioThreadTest, SongWithoutLoopEndingInThePreFillNeverStarts) {
   // 2 rows: the end falls at frame 5760, in the sixth block.
-  EXPECT_EQ(Play(TestSong(2), PLAY_MEMORY | PLAY_NOLOOP), 0);
+  EXPECT_EQ(Play(NoteEveryRowSong(2), PLAY_MEMORY | PLAY_NOLOOP), 0);
   EXPECT_EQ(sim.events, (std::vector<std::string>{"open device", "create heap", "prepare ring",
                                                   "close device", "destroy heap",
                                                   "start device"}));
   ExpectFullyStopped();
   // Looping, the same song plays.
-  EXPECT_EQ(Play(TestSong(2)), 1);
+  EXPECT_EQ(Play(NoteEveryRowSong(2)), 1);
 }
 
 TEST_F(AudioThreadTest, SongWithLoopGoesOnPastItsEnd) {
-  const auto module = TestSong(8);
+  const auto module = NoteEveryRowSong(8);
   const auto expected = ReferenceBlocks(module, 60);
   ASSERT_EQ(expected.size(), 60u);
   ASSERT_EQ(Play(module), 1);

@@ -11,7 +11,7 @@
 
 #include "player/block_fill.h"
 #include "player/player_state.h"
-#include "song_fixture.h"
+#include "xm_fixtures.h"
 #include "xm_writer.h"
 
 namespace {
@@ -163,8 +163,8 @@ TEST(BlockFillPause, PausedBlocksAreSilentAndTheSongStandsStill) {
   player.Paused = 1;
   ASSERT_TRUE(FillBlock(player));
   EXPECT_EQ(player.WriteBlock, 4u);
-  for (uint32_t i = 0; i < kBlockFrames * kOutputChannels; ++i)
-    ASSERT_EQ(player.OutputRing[3 * kBlockFrames * kOutputChannels + i], 0);
+  for (uint32_t i = 0; i < kBlockSamples; ++i)
+    ASSERT_EQ(player.OutputRing[3 * kBlockSamples + i], 0);
   EXPECT_EQ(player.LevelRing[4].Level, 0u);
   EXPECT_EQ(player.LevelRing[3].TimeMs, 12345u);  // no time is written while paused
   EXPECT_EQ(player.Song.Tick, before.Tick);
@@ -240,7 +240,7 @@ TEST(BlockConversion, RoundsHalvesToEvenClampsAndScales) {
     player->WriteBlock = 5;
     std::fill(std::begin(player->MixBuffer), std::end(player->MixBuffer), c.mix);
     ConvertBlock(*player);
-    const int16_t* block = player->OutputRing + 5 * kBlockFrames * kOutputChannels;
+    const int16_t* block = player->OutputRing + 5 * kBlockSamples;
     EXPECT_EQ(block[0], c.sample) << c.mix << " / " << c.divisor;
     EXPECT_EQ(block[2047], c.sample) << c.mix << " / " << c.divisor;
     EXPECT_EQ(player->WriteBlock, 6u);

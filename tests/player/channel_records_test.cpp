@@ -46,7 +46,7 @@ TEST(ChannelRecords, CopyVoiceHeadCopiesTheTwelveHeadFieldsOnly) {
 
 TEST(PlayerState, FreshStateIsZeroWithEmptySampleReady) {
   auto player = std::make_unique<PlayerState>();
-  EXPECT_FALSE(PlayerHeapExists(player->PlayerHeap));
+  EXPECT_FALSE(SongArenaExists(player->PlayerHeap));
   EXPECT_EQ(player->VolumeDivisor, 0);
   EXPECT_EQ(player->Song.ChannelCount, 0u);
   EXPECT_EQ(player->EmptySample.Length, 0);

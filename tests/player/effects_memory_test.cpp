@@ -2,6 +2,7 @@
 // last non-zero value it was given.
 #include <gtest/gtest.h>
 
+#include "player/effect_numbers.h"
 #include "sequencer_driver.h"
 
 namespace {
@@ -45,7 +46,7 @@ TEST(EffectMemory, ZeroParameterRepeatsTheLastOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    xmwriter::Module module = TestSong();
+    xmwriter::Module module = SequencerSong();
     module.SetCell(0, 0, 0, Cell{kC4, 1, 0, 0, 0});
     module.SetCell(0, 1, 0, Cell{c.noteOnRow1, 0, 0, c.effect, c.param});
     module.SetCell(0, 2, 0, Cell{0, 0, 0, c.effect, c.repeat});
@@ -71,23 +72,23 @@ TEST(EffectMemory, MultiRetriggerAndTremorKeepBothNibbles) {
     uint8_t low;
   };
   const Case cases[] = {
-      {"R00 keeps both retrigger nibbles", 0x1B, 0x00, 0x3, 0x2},
-      {"R30 sets interval 0", 0x1B, 0x30, 0x3, 0x0},
-      {"R05 sets operation 0", 0x1B, 0x05, 0x0, 0x5},
-      {"T00 keeps the tremor settings", 0x1D, 0x00, 0x2, 0x1},
-      {"T40 sets off time 0", 0x1D, 0x40, 0x4, 0x0},
+      {"R00 keeps both retrigger nibbles", EffectMultiRetrigger, 0x00, 0x3, 0x2},
+      {"R30 sets interval 0", EffectMultiRetrigger, 0x30, 0x3, 0x0},
+      {"R05 sets operation 0", EffectMultiRetrigger, 0x05, 0x0, 0x5},
+      {"T00 keeps the tremor settings", EffectTremor, 0x00, 0x2, 0x1},
+      {"T40 sets off time 0", EffectTremor, 0x40, 0x4, 0x0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    xmwriter::Module module = TestSong();
-    module.SetCell(0, 0, 0, Cell{kC4, 1, 0, c.effect, c.effect == 0x1B ? uint8_t{0x32} : uint8_t{0x21}});
+    xmwriter::Module module = SequencerSong();
+    module.SetCell(0, 0, 0, Cell{kC4, 1, 0, c.effect, c.effect == EffectMultiRetrigger ? uint8_t{0x32} : uint8_t{0x21}});
     module.SetCell(0, 1, 0, Cell{0, 0, 0, c.effect, c.param});
     SequencerDriver driver(module);
     ASSERT_TRUE(driver.Loaded());
     driver.PlayRow();
     driver.Step();
     const MusicChannel& channel = driver.Channel(0);
-    if (c.effect == 0x1B) {
+    if (c.effect == EffectMultiRetrigger) {
       EXPECT_EQ(channel.RetrigVolumeOp, c.high);
       EXPECT_EQ(channel.RetrigInterval, c.low);
     } else {

@@ -22,7 +22,7 @@ TEST(NoteCut, CutsAtItsTickOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "E" << std::hex << int{c.param});
-    xmwriter::Module module = TestSong();
+    xmwriter::Module module = SequencerSong();
     module.SetCell(0, 0, 0, Cell{kC4, 1, 0, 0x0E, c.param});
     SequencerDriver driver(module);
     ASSERT_TRUE(driver.Loaded());
@@ -41,7 +41,7 @@ constexpr uint8_t kVoiceFlags = FlagVolume | FlagPanning | FlagStart;
 // sample's default volume although the row has no instrument number; the
 // other ticks pass no volume or panning change to the voice.
 TEST(NoteDelay, StartsTheNoteAtItsTick) {
-  xmwriter::Module module = TestSong();
+  xmwriter::Module module = SequencerSong();
   module.SetCell(0, 0, 0, Cell{kC4, 1, 0x20, 0, 0});
   module.SetCell(0, 1, 0, Cell{kC5, 0, 0, 0x0E, 0xD3});
   SequencerDriver driver(module);
@@ -88,7 +88,7 @@ TEST(NoteDelay, DelayedStartCases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    xmwriter::Module module = TestSong();
+    xmwriter::Module module = SequencerSong();
     module.SetCell(0, 0, 0, Cell{kC4, 1, 0x20, 0, 0});
     module.SetCell(0, 1, 0, c.releasedBefore ? Cell{kKeyOffNote, 0, 0, 0, 0} : Cell{});
     module.SetCell(0, 2, 0, c.row);
@@ -111,7 +111,7 @@ TEST(NoteDelay, DelayedStartCases) {
   }
 }
 
-// TestSong's sample loops from 0 to 600 of its 1000 frames, so the loop end
+// SequencerSong's sample loops from 0 to 600 of its 1000 frames, so the loop end
 // is 600 even though frames follow it.
 TEST(SampleOffset, StartsInsideTheLoopEndOrNotAtAll) {
   struct Case {
@@ -140,7 +140,7 @@ TEST(SampleOffset, StartsInsideTheLoopEndOrNotAtAll) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    xmwriter::Module module = TestSong();
+    xmwriter::Module module = SequencerSong();
     for (uint32_t row = 0; row < c.rows.size(); ++row) module.SetCell(0, row, 0, c.rows[row]);
     SequencerDriver driver(module);
     ASSERT_TRUE(driver.Loaded());
@@ -156,7 +156,7 @@ TEST(SampleOffset, StartsInsideTheLoopEndOrNotAtAll) {
 }
 
 TEST(SampleOffset, MemoryHoldsFrames) {
-  xmwriter::Module module = TestSong();
+  xmwriter::Module module = SequencerSong();
   module.SetCell(0, 0, 0, Cell{kC4, 1, 0, 0x09, 0x10});
   module.SetCell(0, 1, 0, Cell{kC4, 0, 0, 0x09, 0x00});
   SequencerDriver driver(module);
@@ -186,7 +186,7 @@ TEST(EnvelopePosition, MovesTheVolumeEnvelope) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    xmwriter::Module module = TestSong();
+    xmwriter::Module module = SequencerSong();
     module.Instruments[0].Volume.Points = {{0, 64}, {10, 32}, {20, 0}};
     module.Instruments[0].Volume.Type = c.envelopeOn ? 1 : 0;
     module.SetCell(0, 0, 0, Cell{kC4, 1, 0, 0, 0});
@@ -208,7 +208,7 @@ TEST(EnvelopePosition, MovesTheVolumeEnvelope) {
 }
 
 TEST(EnvelopePosition, WithoutVolumeEnvelopeDoesNothing) {
-  xmwriter::Module module = TestSong();
+  xmwriter::Module module = SequencerSong();
   module.SetCell(0, 0, 0, Cell{kC4, 1, 0, 0, 0});
   module.SetCell(0, 1, 0, Cell{0, 0, 0, 0x15, 0x05});
   SequencerDriver driver(module);
@@ -223,7 +223,7 @@ TEST(EnvelopePosition, WithoutVolumeEnvelopeDoesNothing) {
 // E54 changes the sample record: the note of its own row keeps its period,
 // every later note of that sample on any channel is 2 linear units higher.
 TEST(SetFineTune, ChangesTheSampleForLaterNotes) {
-  xmwriter::Module module = TestSong(2);
+  xmwriter::Module module = SequencerSong({.Channels = 2});
   module.SetCell(0, 0, 0, Cell{kC4, 1, 0, 0x0E, 0x54});
   module.SetCell(0, 1, 1, Cell{kC4, 1, 0, 0, 0});
   SequencerDriver driver(module);

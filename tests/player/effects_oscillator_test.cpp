@@ -75,7 +75,7 @@ TEST(Oscillator, OffsetsTickByTick) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    xmwriter::Module module = TestSong();
+    xmwriter::Module module = SequencerSong();
     module.Flags = c.flags;
     module.SetCell(0, 0, 0, c.setup);
     module.SetCell(0, 1, 0, c.row);
@@ -93,7 +93,7 @@ TEST(Oscillator, OffsetsTickByTick) {
 }
 
 TEST(Oscillator, TremoloReachesTroughOfMinusSixty) {
-  xmwriter::Module module = TestSong();
+  xmwriter::Module module = SequencerSong();
   module.SetCell(0, 0, 0, Cell{kC4, 1, 0, 0x07, 0x8F});
   module.SetCell(0, 1, 0, Cell{0, 0, 0, 0x07, 0x00});
   SequencerDriver driver(module);
@@ -106,7 +106,7 @@ TEST(Oscillator, TremoloReachesTroughOfMinusSixty) {
 // E72 makes the tremolo square; the vibrato, set through the volume column,
 // keeps its sine.
 TEST(Oscillator, TremoloControlLeavesTheVibratoSine) {
-  xmwriter::Module module = TestSong();
+  xmwriter::Module module = SequencerSong();
   module.SetCell(0, 0, 0, Cell{kC4, 1, 0xA4, 0x0E, 0x72});
   module.SetCell(0, 1, 0, Cell{0, 0, 0xB8, 0x07, 0x4F});
   SequencerDriver driver(module);
@@ -134,7 +134,7 @@ TEST(Oscillator, ControlFourOrMoreKeepsThePositionAtANewInstrument) {
   };
   for (const Case& c : {Case{0x00, false}, Case{0x02, false}, Case{0x04, true}, Case{0x06, true}}) {
     SCOPED_TRACE(testing::Message() << "vibrato control " << int{c.control});
-    xmwriter::Module module = TestSong();
+    xmwriter::Module module = SequencerSong();
     module.SetCell(0, 0, 0, Cell{kC4, 1, 0, 0x0E, static_cast<uint8_t>(0x40 | c.control)});
     module.SetCell(0, 1, 0, Cell{0, 0, 0, 0x04, 0x41});  // 6 steps of 4 = 24
     module.SetCell(0, 2, 0, Cell{0, 1, 0, 0, 0});

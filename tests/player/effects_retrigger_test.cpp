@@ -65,7 +65,7 @@ TEST(Retrigger, TickByTick) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    xmwriter::Module module = TestSong();
+    xmwriter::Module module = SequencerSong();
     module.SetCell(0, 0, 0, Cell{kC4, 1, c.volumeColumn, 0, 0});
     module.SetCell(0, 1, 0, c.row);
     SequencerDriver driver(module);
@@ -86,7 +86,7 @@ TEST(Retrigger, TickByTick) {
 TEST(Retrigger, OperationZeroLeavesTheVoiceVolumeAlone) {
   for (const uint8_t op : {uint8_t{0}, uint8_t{8}}) {
     SCOPED_TRACE(testing::Message() << "op " << int{op});
-    xmwriter::Module module = TestSong();
+    xmwriter::Module module = SequencerSong();
     module.SetCell(0, 0, 0, Cell{kC4, 1, 0, 0x1B, static_cast<uint8_t>(op << 4 | 1)});
     SequencerDriver driver(module);
     ASSERT_TRUE(driver.Loaded());
@@ -99,7 +99,7 @@ TEST(Retrigger, OperationZeroLeavesTheVoiceVolumeAlone) {
 // T21: three ticks sounding, two silent, over and over across rows; T00 on
 // the next row keeps the settings and its row-start step keeps the count.
 TEST(Tremor, SoundsThreeTicksAndMutesTwoAcrossRows) {
-  xmwriter::Module module = TestSong();
+  xmwriter::Module module = SequencerSong();
   module.SetCell(0, 0, 0, Cell{kC4, 1, 0, 0x1D, 0x21});
   module.SetCell(0, 1, 0, Cell{0, 0, 0, 0x1D, 0x00});
   SequencerDriver driver(module);

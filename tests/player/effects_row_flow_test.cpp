@@ -13,7 +13,7 @@ using xmwriter::Cell;
 
 // Eight orders playing patterns 0..7, 64 rows each, four channels.
 xmwriter::Module EightOrderSong() {
-  xmwriter::Module module = TestSong(4);
+  xmwriter::Module module = SequencerSong({.Channels = 4});
   module.Orders = {0, 1, 2, 3, 4, 5, 6, 7};
   module.Patterns.resize(8);
   module.RestartPos = 3;
@@ -61,7 +61,7 @@ TEST(RowFlow, JumpsAndBreaksChooseTheNextOrderAndRow) {
 }
 
 TEST(RowFlow, PatternLoopPlaysItsRowsThreeTimes) {
-  xmwriter::Module module = TestSong(2, 24);
+  xmwriter::Module module = SequencerSong({.Channels = 2, .Rows = 24});
   module.SetCell(0, 8, 1, Cell{0, 0, 0, 0x0E, 0x60});
   module.SetCell(0, 15, 1, Cell{0, 0, 0, 0x0E, 0x62});
   SequencerDriver driver(module);
@@ -84,7 +84,7 @@ TEST(RowFlow, PatternLoopPlaysItsRowsThreeTimes) {
 }
 
 TEST(RowFlow, PatternDelayStretchesTheRowAndTheVibratoRunsOn) {
-  xmwriter::Module module = TestSong(2);
+  xmwriter::Module module = SequencerSong({.Channels = 2});
   module.SetCell(0, 0, 0, Cell{kC4, 1, 0, 0x04, 0x48});
   module.SetCell(0, 0, 1, Cell{0, 0, 0, 0x0E, 0xE2});
   SequencerDriver driver(module);
@@ -125,7 +125,7 @@ TEST(RowFlow, PatternDelayLengths) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    xmwriter::Module module = TestSong(2);
+    xmwriter::Module module = SequencerSong({.Channels = 2});
     module.SetCell(0, 0, 0, c.channel0);
     module.SetCell(0, 0, 1, c.channel1);
     SequencerDriver driver(module);
@@ -157,7 +157,7 @@ TEST(RowFlow, SpeedTempoAndGlobalVolume) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    xmwriter::Module module = TestSong();
+    xmwriter::Module module = SequencerSong();
     module.SetCell(0, 0, 0, Cell{0, 0, 0, 0x10, 0x30});  // global volume 48
     module.SetCell(0, 1, 0, c.cell);
     SequencerDriver driver(module);
@@ -171,7 +171,7 @@ TEST(RowFlow, SpeedTempoAndGlobalVolume) {
 }
 
 TEST(RowFlow, SpeedZeroMakesEveryTickARowStart) {
-  xmwriter::Module module = TestSong();
+  xmwriter::Module module = SequencerSong();
   module.SetCell(0, 0, 0, Cell{0, 0, 0, 0x0F, 0x00});
   SequencerDriver driver(module);
   ASSERT_TRUE(driver.Loaded());

@@ -67,7 +67,7 @@ TEST(Slides, TickByTick) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    xmwriter::Module module = TestSong(c.channels);
+    xmwriter::Module module = SequencerSong({.Channels = c.channels});
     module.Flags = c.flags;
     module.Instruments[0].Samples[0].RelativeNote = c.relativeNote;
     for (uint16_t channel = 0; channel < c.channels; ++channel) {
@@ -89,7 +89,7 @@ TEST(Slides, TickByTick) {
 // 300 without a note heads for the last note given, which may be the one
 // already playing; a later note then sets a new target.
 TEST(Slides, TonePortamentoWithoutNoteKeepsTheLastTarget) {
-  xmwriter::Module module = TestSong();
+  xmwriter::Module module = SequencerSong();
   module.SetCell(0, 0, 0, Cell{kC4, 1, 0, 0, 0});
   module.SetCell(0, 1, 0, Cell{kC5, 0, 0, 0x03, 0x20});
   module.SetCell(0, 2, 0, Cell{0, 0, 0, 0x03, 0x00});

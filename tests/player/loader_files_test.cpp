@@ -2,34 +2,22 @@
 // what loads satisfies the model's guarantees.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 
-#include "song_fixture.h"
+#include "model_invariants.h"
+#include "xm_fixtures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path SharedXm(const char* folder) {
-  const char* shared = std::getenv("FORM_SHARED_DIR");
-  return shared ? fs::path(shared) / "xm" / folder : fs::path();
-}
-
-std::vector<uint8_t> ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 std::map<std::string, int> LoadEvery(const fs::path& folder) {
   std::map<std::string, int> results;
   for (const auto& entry : fs::directory_iterator(folder)) {
     if (entry.path().extension() != ".xm") continue;
-    LoadedSong loaded = LoadBytes(ReadFile(entry.path()));
+    LoadedSong loaded = LoadBytes(ReadModuleFile(entry.path()));
     if (loaded.Result) ExpectModelInvariants(*loaded.Player);
     results[entry.path().filename().string()] = loaded.Result;
   }
@@ -37,8 +25,8 @@ std::map<std::string, int> LoadEvery(const fs::path& folder) {
 }
 
 TEST(LoadSongFiles, RealSongsLoad) {
-  const fs::path folder = SharedXm("songs");
-  if (folder.empty() || !fs::is_directory(folder)) GTEST_SKIP() << "no shared songs";
+  const fs::path folder = SharedXmFolder("songs");
+  if (folder.empty()) GTEST_SKIP() << "no shared songs";
   const std::map<std::string, int> results = LoadEvery(folder);
   EXPECT_FALSE(results.empty());
   for (const auto& [name, result] : results) {
@@ -50,8 +38,8 @@ TEST(LoadSongFiles, RealSongsLoad) {
 }
 
 TEST(LoadSongFiles, BrokenModulesLoadOrFailCleanly) {
-  const fs::path folder = SharedXm("malformed");
-  if (folder.empty() || !fs::is_directory(folder)) GTEST_SKIP() << "no shared malformed modules";
+  const fs::path folder = SharedXmFolder("malformed");
+  if (folder.empty()) GTEST_SKIP() << "no shared malformed modules";
   const std::map<std::string, int> results = LoadEvery(folder);
   EXPECT_FALSE(results.empty());
 }

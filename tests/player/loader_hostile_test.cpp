@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-#include "song_fixture.h"
+#include "model_invariants.h"
+#include "xm_fixtures.h"
 
 namespace {
 

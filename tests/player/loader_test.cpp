@@ -6,7 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "song_fixture.h"
+#include "model_invariants.h"
+#include "xm_fixtures.h"
 
 namespace {
 
@@ -74,9 +75,8 @@ TEST(LoadSong, TitleKeepsPrintableBytesAndEndsWithFourZeros) {
   loaded.Bytes = xmwriter::WriteXm(module);
   PlayerState& player = *loaded.Player;
   std::memset(player.SongTitle, 'X', sizeof player.SongTitle);  // left by an earlier song
-  PlayerHeapCreate(player.PlayerHeap);
-  UseMemorySource(player.SongSource, loaded.Bytes.data(), static_cast<int32_t>(loaded.Bytes.size()));
-  ASSERT_EQ(LoadSong(player), 1);
+  LoadInto(loaded);
+  ASSERT_EQ(loaded.Result, 1);
   const std::string expected = "Ab\x7F" "c" + std::string(13, 'z');
   EXPECT_EQ(std::string(player.SongTitle), expected);
   EXPECT_EQ(std::memcmp(player.SongTitle + expected.size(), "\0\0\0\0", 4), 0);
@@ -415,15 +415,6 @@ TEST(LoadSong, InstrumentSizeDecidesWhereItsSampleHeadersBegin) {
   ASSERT_EQ(loaded.Result, 1);
   EXPECT_EQ(loaded.Sample(0, 0).Length, 4);
   EXPECT_EQ(loaded.Sample(0, 0).Data[1], 10 * 256);
-}
-
-TEST(SetTempo, FramesPerTickFromBpm) {
-  const std::pair<uint32_t, uint32_t> cases[] = {{0, 120000}, {1, 120000}, {32, 3750}, {125, 960}, {255, 470}, {1000, 120}};
-  XmSong song{};
-  for (auto [bpm, frames] : cases) {
-    SetTempo(song, bpm);
-    EXPECT_EQ(song.SamplesPerTick, frames) << bpm;
-  }
 }
 
 }  // namespace

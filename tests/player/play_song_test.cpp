@@ -19,7 +19,7 @@ using Events = std::vector<std::string>;
 using PlaySongTest = PlayerControlTest;
 
 TEST_F(PlaySongTest, StartsInOrderAndStopsInOrder) {
-  const auto module = TestSong(64, "Little tune");
+  const auto module = NoteEveryRowSong(64, "Little tune");
   ASSERT_EQ(Play(module), 1);
   // The song is loaded and its first 16 blocks mixed before the device
   // starts; the thread comes last and is raised at once.
@@ -43,7 +43,7 @@ TEST_F(PlaySongTest, StartsInOrderAndStopsInOrder) {
 
 TEST_F(PlaySongTest, StopClearsTitleLevelsAndTimeButKeepsVolumeAndFlags) {
   SetSongVolume(*player, 48);
-  ASSERT_EQ(Play(TestSong(64, "Title"), PLAY_MEMORY | PLAY_NOLOOP | PLAY_PAUSED), 1);
+  ASSERT_EQ(Play(NoteEveryRowSong(64, "Title"), PLAY_MEMORY | PLAY_NOLOOP | PLAY_PAUSED), 1);
   ResumeSong(*player);
   // Enough blocks that every level entry has been written.
   Advance(15);
@@ -76,7 +76,7 @@ TEST_F(PlaySongTest, StopSongWhenNothingPlaysDoesNothing) {
 }
 
 TEST_F(PlaySongTest, NullSourceOnlyStops) {
-  ASSERT_EQ(Play(TestSong(64)), 1);
+  ASSERT_EQ(Play(NoteEveryRowSong(64)), 1);
   sim.events.clear();
   EXPECT_EQ(PlaySong(*player, nullptr, 1234, PLAY_MEMORY), 0);
   EXPECT_EQ(sim.events, (Events{"wait thread", "close thread", "close device", "destroy heap"}));
@@ -84,10 +84,10 @@ TEST_F(PlaySongTest, NullSourceOnlyStops) {
 }
 
 TEST_F(PlaySongTest, SecondSongStopsTheFirstCompletelyBeforeItIsRead) {
-  ASSERT_EQ(Play(TestSong(64, "First")), 1);
+  ASSERT_EQ(Play(NoteEveryRowSong(64, "First")), 1);
   Advance(5);
   sim.events.clear();
-  ASSERT_EQ(Play(TestSong(64, "Second")), 1);
+  ASSERT_EQ(Play(NoteEveryRowSong(64, "Second")), 1);
   EXPECT_EQ(sim.events, (Events{"wait thread", "close thread", "close device", "destroy heap",
                                 "open device", "create heap", "prepare ring", "start device",
                                 "start thread", "time critical"}));
@@ -97,7 +97,7 @@ TEST_F(PlaySongTest, SecondSongStopsTheFirstCompletelyBeforeItIsRead) {
   EXPECT_STREQ(GetSongTitle(*player), "Second");
   // The new song starts from its beginning, in the first ring block.
   EXPECT_EQ(player->WriteBlock, 0u);
-  EXPECT_EQ(RingSlot(*player, 0), ReferenceBlocks(TestSong(64, "Second"), 1)[0]);
+  EXPECT_EQ(RingSlot(*player, 0), ReferenceBlocks(NoteEveryRowSong(64, "Second"), 1)[0]);
 }
 
 // Every failure ends in the full teardown and 0, whatever was set up.
@@ -109,7 +109,7 @@ TEST_F(PlaySongTest, EveryFailureTearsDownAndReturnsZero) {
     std::vector<std::uint8_t> module;
     Events events;
   };
-  const auto song = TestSong(64);
+  const auto song = NoteEveryRowSong(64);
   const std::vector<std::uint8_t> garbage(400, 0xEE);
   const Case cases[] = {
       // Without a device the song is still loaded and pre-filled; the
@@ -149,7 +149,7 @@ TEST_F(PlaySongTest, EveryFailureTearsDownAndReturnsZero) {
 
 TEST_F(PlaySongTest, WithoutDeviceTheSongIsStillLoadedAndPreFilled) {
   sim.device_available = false;
-  const auto module = TestSong(64);
+  const auto module = NoteEveryRowSong(64);
   EXPECT_EQ(Play(module), 0);
   const auto expected = ReferenceBlocks(module, 16);
   for (std::uint32_t slot = 0; slot < 16; ++slot) EXPECT_EQ(RingSlot(*player, slot), expected[slot]);
@@ -165,7 +165,7 @@ TEST_F(PlaySongTest, SourcesThatCannotBeOpenedTearDownAndReturnZero) {
     const char* open_event;
   };
   sim.resource_module = 0x400000;
-  sim.resources_by_id[7] = TestSong(8);
+  sim.resources_by_id[7] = NoteEveryRowSong(8);
   const Case cases[] = {
       {"missing file", "missing.xm", 0, PLAY_FILE, "open file missing.xm"},
       {"missing resource name", "NOSUCHTUNE", 0x400000, 0, "find resource"},
@@ -195,7 +195,7 @@ TEST_F(PlaySongTest, VolumeIsSetToFullOnlyWhileNeverSet) {
       {"set to 48 before the first song", [](PlayerState& p) { SetSongVolume(p, 48); }, 32},
       {"set to 0 before the first song", [](PlayerState& p) { SetSongVolume(p, 0); }, 0x7FFFFFD0},
   };
-  const auto module = TestSong(64);
+  const auto module = NoteEveryRowSong(64);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     player = std::make_unique<PlayerState>();
@@ -220,7 +220,7 @@ TEST_F(PlaySongTest, SongVolumeValues) {
 }
 
 TEST_F(PlaySongTest, SilenceSetWhilePlayingIsHeardAfterTheQueuedBlocks) {
-  const auto module = TestSong(64);
+  const auto module = NoteEveryRowSong(64);
   ASSERT_EQ(Play(module), 1);
   SetSongVolume(*player, 0);
   Advance(3);
@@ -245,7 +245,7 @@ TEST_F(PlaySongTest, FlagsChooseTheSource) {
       {4, "find resource"},  // bit 2 means nothing
       {PLAY_PAUSED | PLAY_NOLOOP, "find resource"},
   };
-  const auto module = TestSong(64);
+  const auto module = NoteEveryRowSong(64);
   sim.files["song.xm"] = module;
   sim.resources_by_name["song.xm"] = module;
   for (const Case& c : cases) {
@@ -266,7 +266,7 @@ TEST_F(PlaySongTest, FlagsChooseTheSource) {
 }
 
 TEST_F(PlaySongTest, MemoryBlockMayGoAsSoonAsPlaySongReturns) {
-  const auto module = TestSong(64);
+  const auto module = NoteEveryRowSong(64);
   auto copy = std::make_unique<std::vector<std::uint8_t>>(module);
   ASSERT_EQ(PlaySong(*player, copy->data(), copy->size(), PLAY_MEMORY), 1);
   std::fill(copy->begin(), copy->end(), 0xCC);
@@ -280,7 +280,7 @@ TEST_F(PlaySongTest, MemoryBlockMayGoAsSoonAsPlaySongReturns) {
 }
 
 TEST_F(PlaySongTest, NothingIsAllocatedOnceThePlaySongHasReturned) {
-  ASSERT_EQ(Play(TestSong(64)), 1);
+  ASSERT_EQ(Play(NoteEveryRowSong(64)), 1);
   const long after_start = sim.allocations;
   EXPECT_GT(after_start, 0);
   for (int round = 0; round < 100; ++round) Advance(15);

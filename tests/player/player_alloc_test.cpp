@@ -41,12 +41,12 @@ struct CountingBackend {
 TEST(PlayerAlloc, BlocksAreZeroFilledAlignedAndDistinct) {
   CountingBackend counter;
   const ArenaBackend backend{CountingBackend::Obtain, CountingBackend::Release, &counter};
-  PlayerArena heap{};
-  ASSERT_TRUE(PlayerHeapCreate(heap, 64 << 20, &backend));
+  SongArena arena{};
+  ASSERT_TRUE(CreateSongArena(arena, 64 << 20, &backend));
   std::vector<uint8_t*> blocks;
   // Small records and blocks larger than a chunk, interleaved.
   for (size_t bytes : {size_t{1}, size_t{40}, size_t{3} << 20, size_t{5}, size_t{100000}, size_t{0}, size_t{17}}) {
-    auto* block = static_cast<uint8_t*>(PlayerAlloc(heap, bytes));
+    auto* block = static_cast<uint8_t*>(PlayerAlloc(arena, bytes));
     ASSERT_NE(block, nullptr) << bytes;
     EXPECT_TRUE(Aligned(block)) << bytes;
     EXPECT_TRUE(AllZero(block, bytes)) << bytes;
@@ -54,58 +54,58 @@ TEST(PlayerAlloc, BlocksAreZeroFilledAlignedAndDistinct) {
     blocks.push_back(block);
   }
   EXPECT_GT(counter.Outstanding, 0);
-  PlayerHeapDestroy(heap);
+  DestroySongArena(arena);
   EXPECT_EQ(counter.Outstanding, 0);
-  EXPECT_FALSE(PlayerHeapExists(heap));
+  EXPECT_FALSE(SongArenaExists(arena));
 }
 
 TEST(PlayerAlloc, StopsAtItsLimit) {
   CountingBackend counter;
   const ArenaBackend backend{CountingBackend::Obtain, CountingBackend::Release, &counter};
-  PlayerArena heap{};
+  SongArena arena{};
   const size_t limit = 4 << 20;
-  ASSERT_TRUE(PlayerHeapCreate(heap, limit, &backend));
-  EXPECT_EQ(PlayerAlloc(heap, limit + 1), nullptr);
-  EXPECT_EQ(PlayerAlloc(heap, SIZE_MAX), nullptr);
+  ASSERT_TRUE(CreateSongArena(arena, limit, &backend));
+  EXPECT_EQ(PlayerAlloc(arena, limit + 1), nullptr);
+  EXPECT_EQ(PlayerAlloc(arena, SIZE_MAX), nullptr);
   size_t granted = 0;
-  while (PlayerAlloc(heap, 1000) != nullptr) granted += 1000;
+  while (PlayerAlloc(arena, 1000) != nullptr) granted += 1000;
   EXPECT_LE(counter.Bytes, limit);
   EXPECT_GT(granted, limit - (limit / 8));  // the bound is used, not wasted
-  PlayerHeapDestroy(heap);
+  DestroySongArena(arena);
   EXPECT_EQ(counter.Outstanding, 0);
 }
 
 TEST(PlayerAlloc, RegionArenaHandsOutOnlyItsRegion) {
   std::vector<uint8_t> region(4096 + 3, 0xEE);
-  PlayerArena heap{};
-  ASSERT_TRUE(PlayerHeapCreateOnRegion(heap, region.data() + 3, 4096));
-  auto* first = static_cast<uint8_t*>(PlayerAlloc(heap, 1000));
+  SongArena arena{};
+  ASSERT_TRUE(CreateSongArenaOnRegion(arena, region.data() + 3, 4096));
+  auto* first = static_cast<uint8_t*>(PlayerAlloc(arena, 1000));
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(Aligned(first));
   EXPECT_TRUE(AllZero(first, 1000));
-  EXPECT_EQ(PlayerAlloc(heap, 4096), nullptr);
+  EXPECT_EQ(PlayerAlloc(arena, 4096), nullptr);
   size_t used = 1008;
-  while (uint8_t* block = static_cast<uint8_t*>(PlayerAlloc(heap, 16))) {
+  while (uint8_t* block = static_cast<uint8_t*>(PlayerAlloc(arena, 16))) {
     EXPECT_GE(block, region.data() + 3);
     EXPECT_LE(block + 16, region.data() + 3 + 4096);
     used += 16;
   }
   EXPECT_LE(used, size_t{4096});
-  PlayerHeapDestroy(heap);
+  DestroySongArena(arena);
 }
 
 TEST(PlayerAlloc, NoArenaNoMemory) {
-  PlayerArena heap{};
-  EXPECT_FALSE(PlayerHeapExists(heap));
-  EXPECT_EQ(PlayerAlloc(heap, 8), nullptr);
-  EXPECT_FALSE(PlayerHeapCreate(heap, 0));
-  EXPECT_EQ(PlayerAlloc(heap, 8), nullptr);
-  PlayerHeapDestroy(heap);  // harmless
-  ASSERT_TRUE(PlayerHeapCreate(heap));
-  EXPECT_EQ(heap.Limit, kPlayerHeapLimit);
-  EXPECT_NE(PlayerAlloc(heap, 8), nullptr);
-  PlayerHeapDestroy(heap);
-  EXPECT_EQ(PlayerAlloc(heap, 8), nullptr);
+  SongArena arena{};
+  EXPECT_FALSE(SongArenaExists(arena));
+  EXPECT_EQ(PlayerAlloc(arena, 8), nullptr);
+  EXPECT_FALSE(CreateSongArena(arena, 0));
+  EXPECT_EQ(PlayerAlloc(arena, 8), nullptr);
+  DestroySongArena(arena);  // harmless
+  ASSERT_TRUE(CreateSongArena(arena));
+  EXPECT_EQ(arena.Limit, kSongArenaLimit);
+  EXPECT_NE(PlayerAlloc(arena, 8), nullptr);
+  DestroySongArena(arena);
+  EXPECT_EQ(PlayerAlloc(arena, 8), nullptr);
 }
 
 }  // namespace

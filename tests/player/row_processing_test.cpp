@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "player/channel_sound.h"
+#include "player/note_period.h"
 #include "player/row_processing.h"
 #include "sequencer_driver.h"
 
@@ -15,10 +16,10 @@ using xmwriter::Cell;
 // (volume 20, panning 200).
 xmwriter::Instrument SplitInstrument() {
   xmwriter::Instrument instrument;
-  xmwriter::Sample low = TestSample();
+  xmwriter::Sample low = SequencerSample();
   low.Volume = 50;
   low.Panning = 30;
-  xmwriter::Sample high = TestSample();
+  xmwriter::Sample high = SequencerSample();
   high.Volume = 20;
   high.Panning = 200;
   instrument.Samples = {low, high};
@@ -27,7 +28,7 @@ xmwriter::Instrument SplitInstrument() {
 }
 
 TEST(RowProcessing, InstrumentWithoutNoteResetsFromTheOldNotesSampleAndStartsNothing) {
-  xmwriter::Module module = TestSong();
+  xmwriter::Module module = SequencerSong();
   module.Instruments.push_back(SplitInstrument());
   module.SetCell(0, 0, 0, Cell{kC4, 1, 0x18, 0, 0});  // volume 8
   module.SetCell(0, 1, 0, Cell{0, 2, 0, 0, 0});
@@ -56,7 +57,7 @@ TEST(RowProcessing, NoteWithoutInstrumentAfterReleaseStaysReleased) {
   };
   for (const Case& c : {Case{"no envelope", false}, Case{"envelope", true}}) {
     SCOPED_TRACE(c.name);
-    xmwriter::Module module = TestSong();
+    xmwriter::Module module = SequencerSong();
     if (c.volumeEnvelope) {
       module.Instruments[0].Volume.Points = {{0, 64}, {200, 64}};
       module.Instruments[0].Volume.Type = 1;
@@ -99,7 +100,7 @@ TEST(RowProcessing, TonePortamentoNoteOnlySetsTheTarget) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    xmwriter::Module module = TestSong();
+    xmwriter::Module module = SequencerSong();
     module.Instruments[0].Samples[0].RelativeNote = 12;
     module.Instruments.push_back(SplitInstrument());
     module.SetCell(0, 0, 0, Cell{kC4 - 12, 1, 0x18, 0, 0});  // real note 48, volume 8
@@ -143,7 +144,7 @@ TEST(RowProcessing, ReleaseByKeyOffNoteOrEffectK) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    xmwriter::Module module = TestSong();
+    xmwriter::Module module = SequencerSong();
     if (c.volumeEnvelope) {
       module.Instruments[0].Volume.Points = {{0, 64}, {200, 64}};
       module.Instruments[0].Volume.Type = 1;
@@ -185,7 +186,7 @@ TEST(RowProcessing, VolumeColumnAtTickZeroAndOnLaterTicks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "volume column 0x" << std::hex << int{c.command});
-    xmwriter::Module module = TestSong();
+    xmwriter::Module module = SequencerSong();
     module.SetCell(0, 0, 0, Cell{kC4, 1, c.command, 0, 0});
     SequencerDriver driver(module);
     ASSERT_TRUE(driver.Loaded());
@@ -207,7 +208,7 @@ TEST(RowProcessing, VolumeColumnAtTickZeroAndOnLaterTicks) {
 }
 
 TEST(RowProcessing, ChannelWithoutInstrumentNumberPlaysSilently) {
-  xmwriter::Module module = TestSong();
+  xmwriter::Module module = SequencerSong();
   module.SetCell(0, 0, 0, Cell{kC4, 0, 0x40, 0, 0});
   SequencerDriver driver(module);
   ASSERT_TRUE(driver.Loaded());
@@ -247,7 +248,7 @@ TEST(RowProcessing, NoteToPeriod) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    xmwriter::Module module = TestSong();
+    xmwriter::Module module = SequencerSong();
     module.Flags = c.flags;
     module.Instruments[0].Samples[0].RelativeNote = c.relativeNote;
     module.Instruments[0].Samples[0].FineTune = c.fineTune;
@@ -283,7 +284,7 @@ TEST(AmigaPeriod, SemitonesAndFineTune) {
 
 // Only a song with more than 128 instruments can have such a number.
 TEST(RowProcessing, InstrumentNumberAbove128ResetsButIsNotTakenOver) {
-  xmwriter::Module module = TestSong();
+  xmwriter::Module module = SequencerSong();
   module.Instruments.resize(130);
   module.SetCell(0, 0, 0, Cell{kC4, 1, 0x18, 0, 0});
   module.SetCell(0, 1, 0, Cell{0, 130, 0, 0, 0});
@@ -299,7 +300,7 @@ TEST(RowProcessing, InstrumentNumberAbove128ResetsButIsNotTakenOver) {
 }
 
 TEST(RowProcessing, TremoloOffsetStaysWhenTheNextRowHasAnotherEffect) {
-  xmwriter::Module module = TestSong();
+  xmwriter::Module module = SequencerSong();
   // Speed 4, depth 4: the offsets of ticks 1..5 are 0, 6, 11, 14, 15.
   module.SetCell(0, 0, 0, Cell{kC4, 1, 0, 0x07, 0x44});
   module.SetCell(0, 1, 0, Cell{0, 0, 0, 0x0A, 0x00});
@@ -320,7 +321,7 @@ TEST(RowProcessing, TremoloOffsetStaysWhenTheNextRowHasAnotherEffect) {
 }
 
 TEST(RowProcessing, NoteMappedToNoSamplePlaysTheEmptySample) {
-  xmwriter::Module module = TestSong();
+  xmwriter::Module module = SequencerSong();
   module.Instruments[0].SampleMap[48] = 16;  // no such sample number
   module.Instruments[0].SampleMap[50] = 1;   // slot 1 is empty
   module.SetCell(0, 0, 0, Cell{kC4, 1, 0, 0, 0});
@@ -342,7 +343,7 @@ TEST(RowProcessing, NoteMappedToNoSamplePlaysTheEmptySample) {
 }
 
 TEST(RowProcessing, SongWithoutInstrumentsPlaysItsNotesSilently) {
-  xmwriter::Module module = TestSong();
+  xmwriter::Module module = SequencerSong();
   module.Instruments.clear();
   module.SetCell(0, 0, 0, Cell{kC4, 0, 0x40, 0x0A, 0x0F});
   SequencerDriver driver(module);
@@ -356,7 +357,7 @@ TEST(RowProcessing, SongWithoutInstrumentsPlaysItsNotesSilently) {
 // A pattern break to a row past the end of the next pattern plays that row as
 // empty cells; the song then goes on with the order after it.
 TEST(RowProcessing, RowPastThePatternEndPlaysAsEmptyCells) {
-  xmwriter::Module module = TestSong(1, 8);
+  xmwriter::Module module = SequencerSong({.Rows = 8});
   module.Orders = {0, 1, 0};
   module.Patterns.resize(2);
   module.Patterns[1].Rows = 4;

@@ -98,7 +98,7 @@ class SimulatedPlatform final : public PlayerPlatform {
     blocks_.erase(heap);
   }
 
-  PlatformHandle StartThread(void (*entry)()) override {
+  PlatformHandle StartThread(void (*entry)(void*), void* context) override {
     events.push_back("start thread");
     if (!thread_available) return 0;
     JoinEndedThread();
@@ -112,8 +112,8 @@ class SimulatedPlatform final : public PlayerPlatform {
       sleeps_granted_ = sleeps_done_ = 0;
       thread_sleeps_ = 0;
     }
-    worker_ = std::thread([this, entry] {
-      entry();
+    worker_ = std::thread([this, entry, context] {
+      entry(context);
       std::lock_guard lock(mutex_);
       thread_running_ = false;
       changed_.notify_all();

@@ -5,16 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <vector>
 
 #include "player/block_fill.h"
 #include "player/player_state.h"
-#include "song_fixture.h"
+#include "xm_fixtures.h"
 
 namespace {
 
@@ -32,17 +29,14 @@ bool HasSampleData(const XmSong& song) {
 }
 
 TEST(SongRenderSmoke, EverySharedSongRendersAFewSeconds) {
-  const char* shared = std::getenv("FORM_SHARED_DIR");
-  fs::path songs = shared ? fs::path(shared) / "xm" / "songs" : fs::path();
-  if (shared == nullptr || !fs::is_directory(songs)) GTEST_SKIP() << "no shared songs folder";
+  const fs::path songs = SharedXmFolder("songs");
+  if (songs.empty()) GTEST_SKIP() << "no shared songs folder";
 
   int rendered = 0;
   for (const fs::directory_entry& entry : fs::directory_iterator(songs)) {
     if (!entry.is_regular_file()) continue;
     SCOPED_TRACE(entry.path().filename().string());
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    LoadedSong loaded = LoadBytes(std::move(bytes));
+    LoadedSong loaded = LoadBytes(ReadModuleFile(entry.path()));
     if (loaded.Result == 0) {
       std::cout << "[ refused  ] " << entry.path().filename().string() << "\n";
       continue;

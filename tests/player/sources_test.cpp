@@ -9,7 +9,9 @@
 
 #include "control_fixture.h"
 #include "player/player_entries.h"
-#include "player/song_sources.h"
+#include "player/file_source.h"
+#include "player/resource_source.h"
+#include "player/song_source.h"
 
 namespace {
 
@@ -78,7 +80,7 @@ TEST_F(SourcesTest, ResourceIsFoundByIdOrNameInTheGivenModule) {
 }
 
 TEST_F(SourcesTest, PlaysFromAFileAndClosesItBeforeTheMusicStarts) {
-  const auto module = TestSong(64, "From a file");
+  const auto module = NoteEveryRowSong(64, "From a file");
   sim.files["tune.xm"] = module;
   ASSERT_EQ(PlaySong(*player, "tune.xm", 0, PLAY_FILE), 1);
   EXPECT_EQ(sim.events, (std::vector<std::string>{"open device", "create heap", "open file tune.xm",
@@ -90,7 +92,7 @@ TEST_F(SourcesTest, PlaysFromAFileAndClosesItBeforeTheMusicStarts) {
 }
 
 TEST_F(SourcesTest, PlaysFromAResourceByIdWithFlagsZeroOrFour) {
-  const auto module = TestSong(64, "From a resource");
+  const auto module = NoteEveryRowSong(64, "From a resource");
   sim.resources_by_id[7] = module;
   for (std::uint32_t flags : {0u, 4u}) {
     ASSERT_EQ(PlaySong(*player, reinterpret_cast<const void*>(std::uintptr_t{7}), 0, flags), 1);
@@ -102,7 +104,7 @@ TEST_F(SourcesTest, PlaysFromAResourceByIdWithFlagsZeroOrFour) {
 TEST_F(SourcesTest, TruncatedFileIsLeftToTheLoader) {
   // A module cut short inside its header delivers nothing past the end; the
   // loader rejects it and the file is still closed.
-  auto module = TestSong(64);
+  auto module = NoteEveryRowSong(64);
   module.resize(60);
   sim.files["cut.xm"] = module;
   EXPECT_EQ(PlaySong(*player, "cut.xm", 0, PLAY_FILE), 0);

@@ -27,6 +27,7 @@
 #include "demo_tune.h"
 #include "player/block_fill.h"
 #include "player/play_song.h"
+#include "player/memory_source.h"
 #include "player/player_alloc.h"
 #include "player/player_state.h"
 #include "player/song_loader.h"
@@ -73,12 +74,12 @@ double MixOnlySeconds(const Bytes& bytes, double seconds) {
   auto player = std::make_unique<PlayerState>();
   player->VolumeDivisor = static_cast<std::int32_t>(kFullVolumeDivisor);
   UseMemorySource(player->SongSource, bytes.data(), static_cast<std::int32_t>(bytes.size()));
-  if (!PlayerHeapCreate(player->PlayerHeap) || LoadSong(*player) == 0) return -1.0;
+  if (!CreateSongArena(player->PlayerHeap) || LoadSong(*player) == 0) return -1.0;
   const long blocks = static_cast<long>(seconds * kFrameRate / kBlockFrames);
   const double start = ProcessCpuSeconds();
   for (long i = 0; i < blocks; ++i) FillBlock(*player);
   const double used = ProcessCpuSeconds() - start;
-  PlayerHeapDestroy(player->PlayerHeap);
+  DestroySongArena(player->PlayerHeap);
   return used;
 }
 

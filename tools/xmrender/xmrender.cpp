@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "player/block_fill.h"
+#include "player/memory_source.h"
 #include "player/player_alloc.h"
 #include "player/player_entries.h"
 #include "player/player_state.h"
@@ -59,7 +60,7 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
 // A player state of its own, whose song memory goes with it.
 struct PlayerDeleter {
   void operator()(PlayerState* player) const {
-    PlayerHeapDestroy(player->PlayerHeap);
+    DestroySongArena(player->PlayerHeap);
     delete player;
   }
 };
@@ -70,7 +71,7 @@ PlayerPtr LoadModule(const std::string& path, std::string& error) {
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(path, bytes, error)) return nullptr;
   PlayerPtr player(new PlayerState());
-  if (!PlayerHeapCreate(player->PlayerHeap)) {
+  if (!CreateSongArena(player->PlayerHeap)) {
     error = "out of memory";
     return nullptr;
   }
@@ -135,7 +136,6 @@ int Render(const RenderOptions& options) {
   }
 
   const uint32_t maxBlocks = BlocksFor(once ? kOnceLimitSeconds : *options.seconds);
-  constexpr uint32_t kBlockSamples = kBlockFrames * kOutputChannels;
   // The player starts no song that ends within its pre-fill of 16 blocks, so
   // with --noloop those blocks are held back until the 16th is done.
   std::vector<int16_t> preFill;

@@ -8,11 +8,12 @@
 #include <thread>
 #include <vector>
 
+#include "player/output_format.h"
 #include "player/player_platform.h"
 
 namespace {
 
-constexpr std::uint64_t kBytesPerSecond = 48000 * 4;
+constexpr std::uint64_t kBytesPerSecond = std::uint64_t{kFrameRate} * kFrameBytes;
 
 struct NullDevice {
   bool started = false;
@@ -44,7 +45,8 @@ class PosixPlayerPlatform final : public PlayerPlatform {
     if (!null_device->started) return 0;
     auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::steady_clock::now() - null_device->start);
-    return static_cast<std::uint32_t>(elapsed.count() * kBytesPerSecond / 1000000 / 4 * 4);
+    return static_cast<std::uint32_t>(elapsed.count() * kBytesPerSecond / 1000000 / kFrameBytes *
+                                      kFrameBytes);
   }
 
   void CloseOutputDevice(PlatformHandle device) override {
@@ -65,8 +67,8 @@ class PosixPlayerPlatform final : public PlayerPlatform {
     delete zeroed;
   }
 
-  PlatformHandle StartThread(void (*entry)()) override {
-    return static_cast<PlatformHandle>(new std::thread(entry));
+  PlatformHandle StartThread(void (*entry)(void*), void* context) override {
+    return static_cast<PlatformHandle>(new std::thread(entry, context));
   }
 
   // Raising a thread needs privileges that a test run does not have.

@@ -4,24 +4,28 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <new>
+
+#include "player/output_format.h"
 #include "player/player_platform.h"
 
 namespace {
 
-constexpr DWORD kFrameRate = 48000;
-constexpr WORD kChannels = 2;
-constexpr WORD kBitsPerSample = 16;
-constexpr WORD kFrameBytes = kChannels * kBitsPerSample / 8;
-
 // The one buffer header; it lives as long as the process, like the ring.
 WAVEHDR RingHeader;
 
-// CreateThread hands its routine one pointer-sized argument; the player's
-// thread entry takes none, so the entry waits here for the trampoline.
-void (*pending_thread_entry)() = nullptr;
+// CreateThread hands its routine one pointer: the entry and its argument
+// travel in a record of their own, which the new thread takes over.
+struct ThreadStart {
+  void (*Entry)(void*);
+  void* Context;
+};
 
-DWORD WINAPI ThreadTrampoline(LPVOID) {
-  pending_thread_entry();
+DWORD WINAPI ThreadTrampoline(LPVOID parameter) {
+  auto* start = static_cast<ThreadStart*>(parameter);
+  const ThreadStart taken = *start;
+  delete start;
+  taken.Entry(taken.Context);
   return 0;
 }
 
@@ -33,7 +37,7 @@ class Win32PlayerPlatform final : public PlayerPlatform {
   PlatformHandle OpenOutputDevice() override {
     WAVEFORMATEX format{};
     format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = kChannels;
+    format.nChannels = kOutputChannels;
     format.nSamplesPerSec = kFrameRate;
     format.nAvgBytesPerSec = kFrameRate * kFrameBytes;
     format.nBlockAlign = kFrameBytes;
@@ -84,9 +88,12 @@ class Win32PlayerPlatform final : public PlayerPlatform {
 
   void DestroyHeap(PlatformHandle heap) override { HeapDestroy(Handle(heap)); }
 
-  PlatformHandle StartThread(void (*entry)()) override {
-    pending_thread_entry = entry;
-    return CreateThread(nullptr, 0, ThreadTrampoline, nullptr, 0, nullptr);
+  PlatformHandle StartThread(void (*entry)(void*), void* context) override {
+    auto* start = new (std::nothrow) ThreadStart{entry, context};
+    if (start == nullptr) return nullptr;
+    HANDLE thread = CreateThread(nullptr, 0, ThreadTrampoline, start, 0, nullptr);
+    if (thread == nullptr) delete start;
+    return thread;
   }
 
   void MakeTimeCritical(PlatformHandle thread) override {

@@ -1,60 +1,13 @@
-// Loads modules built with xm_writer into a fresh player state, and checks
-// what every loaded model must guarantee to the sequencer and the mixer.
+// What every loaded model must guarantee to the sequencer and the mixer,
+// whatever the file held; the loader tests check it after every load.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 #include <tuple>
-#include <vector>
 
 #include "player/player_state.h"
-#include "player/song_loader.h"
-#include "xm_writer.h"
-
-struct LoadedSong {
-  std::unique_ptr<PlayerState> Player = std::make_unique<PlayerState>();
-  std::vector<uint8_t> Bytes;
-  int Result = 0;
-
-  LoadedSong() = default;
-  LoadedSong(LoadedSong&&) = default;
-  ~LoadedSong() {
-    if (Player) PlayerHeapDestroy(Player->PlayerHeap);
-  }
-  XmSong& Song() const { return Player->Song; }
-  const XmPattern& Pattern(size_t i) const { return Player->Song.Patterns[i]; }
-  const XmInstrument& Instrument(size_t i) const { return Player->Song.Instruments[i]; }
-  const XmSample& Sample(size_t instrument, size_t sample) const {
-    return *Player->Song.Instruments[instrument].Samples[sample];
-  }
-};
-
-inline LoadedSong LoadBytes(std::vector<uint8_t> bytes, size_t limit = kPlayerHeapLimit) {
-  LoadedSong loaded;
-  loaded.Bytes = std::move(bytes);
-  PlayerState& player = *loaded.Player;
-  EXPECT_TRUE(PlayerHeapCreate(player.PlayerHeap, limit));
-  UseMemorySource(player.SongSource, loaded.Bytes.data(), static_cast<int32_t>(loaded.Bytes.size()));
-  loaded.Result = LoadSong(player);
-  return loaded;
-}
-
-inline LoadedSong LoadModule(const xmwriter::Module& module, size_t limit = kPlayerHeapLimit) {
-  return LoadBytes(xmwriter::WriteXm(module), limit);
-}
-
-// Four channels, one 64-row pattern, one instrument with one 8-bit sample.
-inline xmwriter::Module BasicModule() {
-  xmwriter::Module module;
-  module.Name = "basic";
-  module.Orders = {0};
-  module.Patterns.resize(1);
-  module.SetCell(0, 0, 0, {49, 1, 0x40, 0x0C, 0x20});
-  module.Instruments.push_back(xmwriter::SingleSampleInstrument(xmwriter::Sample::Pcm8({0, 10, 20, 30})));
-  return module;
-}
 
 // What the sequencer and the mixer rely on, whatever the file held.
 inline void ExpectModelInvariants(const PlayerState& player) {

@@ -1,7 +1,9 @@
-#include "player/song_source.h"
+#include "player/memory_source.h"
 
 #include <cstdint>
 #include <cstring>
+
+#include "player/song_source.h"
 
 namespace {
 
@@ -34,10 +36,9 @@ void MemorySourceSeek(SongSource& source, int32_t offset, int32_t origin) {
 }
 
 void UseMemorySource(SongSource& source, const void* data, int32_t length) {
+  source = SongSource{};
   source.SourceData = static_cast<const uint8_t*>(data);
   source.SourceLength = length;
-  source.SourcePos = 0;
-  source.SourceFile = nullptr;
   source.SourceOpen = MemorySourceOpen;
   source.SourceRead = MemorySourceRead;
   source.SourceSeek = MemorySourceSeek;

@@ -1,5 +1,6 @@
 // The memory source: reads past the end deliver nothing but still advance,
 // seeks out of range are ignored.
+#include "player/memory_source.h"
 #include "player/song_source.h"
 
 #include <gtest/gtest.h>

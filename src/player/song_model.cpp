@@ -1,0 +1,3 @@
+#include "player/song_model.h"
+
+const int16_t kEmptySampleFrames[kGuardFrames] = {};
