@@ -27,6 +27,12 @@ echo "demo patch program: $demo/Demo patch.exe (target: $demo/greeting.txt)"
 
 had_display=${DISPLAY:-}
 source scripts/wine-env.sh
+# Without a sound device ALSA answers Wine's every look for one with a
+# dozen error lines; a null device takes the music silently instead.
+if ! compgen -G '/dev/snd/pcmC*p' >/dev/null; then
+  printf 'pcm.!default {\n  type null\n}\n' >build/null-sound.asoundrc
+  export ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf:$PWD/build/null-sound.asoundrc
+fi
 cd "$demo"
 if [ -n "$had_display" ]; then
   source ../../scripts/wine-window-look.sh

@@ -19,7 +19,10 @@ cmake --build --preset web -j "$jobs"
 (cd tests/web && npm test)
 
 echo "== win32 build and tests under Wine"
-cmake --preset win32 >/dev/null
+native=$PWD/build/native
+cmake --preset win32 -DFORM_NATIVE_PAKWRIGHT="$native/tools/pakwright/pakwright" \
+  -DFORM_NATIVE_XMRENDER="$native/tools/xmrender/xmrender" \
+  -DFORM_NATIVE_DEMO_TUNE="$native/tools/demotune/demotune.xm" >/dev/null
 cmake --build --preset win32 -j "$jobs"
 source scripts/wine-env.sh
 ctest --preset win32 -j 4

@@ -9,6 +9,3 @@ struct Colour {
   std::uint8_t blue;
   friend bool operator==(const Colour&, const Colour&) = default;
 };
-
-inline constexpr Colour kStatusBlue{0, 0, 255};
-inline constexpr Colour kStatusGreen{0, 128, 0};

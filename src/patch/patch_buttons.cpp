@@ -1,46 +1,85 @@
 #include "patch/patch_buttons.h"
 
-#include <algorithm>
-
-#include "patch/colour.h"
+#include "patch/backup_names.h"
+#include "patch/file_name.h"
 #include "patch/file_routines.h"
 #include "patch/hex_text.h"
 #include "patch/patch_window.h"
 #include "patch/payload.h"
-#include "patch/target_changes.h"
+#include "patch/record_walk.h"
+#include "patch/status_line.h"
 
 namespace {
 
 const char kExecute[] = "Execute";
 
-// The plain records' data "Patch!" holds before it writes a batch: enough
-// for any usual patch in one go, and a bound for a 32-bit program.
-constexpr std::size_t kMostHeldData = 64 * 1024 * 1024;
+// Lists every record in RecordGrid as the walk reads it, one row each: its
+// number and offset as soon as the offset is read (so the end marker, too,
+// begins a row), its end offset and action cell once its size is known.
+class GridListing : public RecordListener {
+ public:
+  explicit GridListing(PatchWindow& window) : window_(window) {}
 
-// The name without its folder: fix.exe for C:\Tools\fix.exe.
-std::string FileNameOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of("\\/:");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+  void OffsetRead(std::uint32_t offset) override {
+    window_.SetRecordGridCell(0, row_, std::to_string(row_ + 1));
+    window_.SetRecordGridCell(1, row_, HexText(offset));
+  }
 
-// Fills the row of a record whose offset and size have been read, and
-// opens the next row.
-void ListRecord(PatchWindow& window, int& row, std::uint32_t offset, std::uint16_t size) {
-  // A run record at offset 0 asks for -1 here; the grid is never shown.
-  window.SetRecordGridCell(2, row, HexText(std::int64_t{offset} + size - 1));
-  window.SetRecordGridCell(3, row, kExecute);
-  window.SetRecordGridRowCount(window.RecordGridRowCount() + 1);
-  ++row;
-}
+  void SizeRead(std::uint32_t offset, std::uint16_t size) override {
+    // A run record at offset 0 asks for -1 here; the grid is never shown.
+    window_.SetRecordGridCell(2, row_, HexText(std::int64_t{offset} + size - 1));
+    window_.SetRecordGridCell(3, row_, kExecute);
+    window_.SetRecordGridRowCount(window_.RecordGridRowCount() + 1);
+    ++row_;
+  }
 
-void BeginRecordRow(PatchWindow& window, int row, std::uint32_t offset) {
-  window.SetRecordGridCell(0, row, std::to_string(row + 1));
-  window.SetRecordGridCell(1, row, HexText(offset));
-}
+ protected:
+  // Drops the row begun for the end marker (the grid keeps at least one).
+  void DropEndMarkerRow() { window_.SetRecordGridRowCount(window_.RecordGridRowCount() - 1); }
+
+  PatchWindow& window_;
+  int row_ = 0;
+};
+
+// "Select file": the target is sought at every record's offset, though
+// nothing is written.
+class StudyListing final : public GridListing {
+ public:
+  StudyListing(PatchWindow& window, FileRoutines& files, FileHandle target)
+      : GridListing(window), files_(files), target_(target) {}
+
+  void SizeRead(std::uint32_t offset, std::uint16_t size) override {
+    GridListing::SizeRead(offset, size);
+    files_.Seek(target_, offset);
+  }
+
+  using GridListing::DropEndMarkerRow;
+
+ private:
+  FileRoutines& files_;
+  FileHandle target_;
+};
+
+// "Patch!": the action cell decides whether a record's bytes reach the
+// target. Nothing can change it while the handler runs, so one look per
+// record answers for every byte of it.
+class PatchListing final : public GridListing {
+ public:
+  using GridListing::GridListing;
+
+  void OffsetRead(std::uint32_t offset) override {
+    GridListing::OffsetRead(offset);
+    if (offset == kEndMarker) DropEndMarkerRow();
+  }
+
+  bool Execute() override { return window_.RecordGridCell(3, row_ - 1) == kExecute; }
+};
 
 }  // namespace
 
-std::string SelfCopyName(const std::string& programPath) { return programPath + "_backup"; }
+void ResetAtStartUp(PatchState& state) { state.FileSelected = 0; }
+
+void DeleteSelfCopy(FileRoutines& files) { files.RemoveFile(SelfCopyName(files.ProgramPath())); }
 
 void SelectFileButtonClick(PatchWindow& window, FileRoutines& files, PatchState& state) {
   state.FileSelected = 0;
@@ -52,13 +91,12 @@ void SelectFileButtonClick(PatchWindow& window, FileRoutines& files, PatchState&
     return;
   }
 
-  int row = 0;
   window.SetRecordGridRowCount(1);
 
   const std::string programPath = files.ProgramPath();
   const std::string selfCopyName = SelfCopyName(programPath);
   if (!files.CopyWholeFile(programPath, selfCopyName)) {
-    window.ShowNote("Backup copy of the file " + FileNameOf(programPath) + "_backup as not been created!");
+    window.ShowNote("Backup copy of the file " + FileNameOf(programPath) + kBackupSuffix + " as not been created!");
   }
 
   const FileHandle selfCopy = files.Open(selfCopyName);
@@ -75,27 +113,15 @@ void SelectFileButtonClick(PatchWindow& window, FileRoutines& files, PatchState&
   // The study before "Patch!": every record is read in full, so a payload
   // cut short fails here, before anything is written.
   PayloadReader payload(files, selfCopy);
-  for (;;) {
-    const std::uint32_t offset = payload.ReadOffset();
-    BeginRecordRow(window, row, offset);
-    if (offset == kEndMarker) break;
-    const std::uint16_t size = payload.ReadSize();
-    ListRecord(window, row, offset, size);
-    files.Seek(target, offset);
-    if (size > 0) {
-      payload.SkipData(size);
-    } else {
-      payload.ReadRun();
-    }
-  }
+  StudyListing listing(window, files, target);
+  StudyRecords(payload, listing);
 
   files.Close(selfCopy);
   files.Close(target);
-  // Drops the row begun for the end marker (the grid keeps at least one).
-  window.SetRecordGridRowCount(window.RecordGridRowCount() - 1);
+  listing.DropEndMarkerRow();
 
   window.EnablePatchButton();
-  window.SetLabel1Text("     Status: file selected!");
+  window.SetLabel1Text(kFileSelectedStatus);
   window.SetLabel1FontColour(kStatusBlue);
 }
 
@@ -107,15 +133,14 @@ void PatchButtonClick(PatchWindow& window, FileRoutines& files, PatchState& stat
 
   const std::string targetName = window.FileDialogTargetName();
   if (window.BackupCheckBoxTicked()) {
-    const std::string backupName = targetName + "_backup";
-    if (files.CopyWholeFile(targetName, backupName)) {
-      window.ShowNote("Backup copy of the file: " + FileNameOf(targetName) + "_backup");
+    const std::string backupName = FileNameOf(targetName) + kBackupSuffix;
+    if (files.CopyWholeFile(targetName, TargetBackupName(targetName))) {
+      window.ShowNote("Backup copy of the file: " + backupName);
     } else {
-      window.ShowNote("Backup copy of the file " + FileNameOf(targetName) + "_backup has not been created!");
+      window.ShowNote("Backup copy of the file " + backupName + " has not been created!");
     }
   }
 
-  int row = 0;
   window.SetRecordGridRowCount(1);
 
   const std::string programPath = files.ProgramPath();
@@ -133,55 +158,21 @@ void PatchButtonClick(PatchWindow& window, FileRoutines& files, PatchState& stat
   const FileHandle target = files.Open(targetName);
 
   PayloadReader payload(files, selfCopy);
-  // Room for the rest of SelfCopy, which is more than the plain records'
-  // data, within the batch bound.
+  // The rest of SelfCopy holds more than the plain records' data.
   const std::uint64_t selfCopySize = files.FileSize(selfCopyName).value_or(0);
   const std::uint64_t payloadSize = selfCopySize > found.scanPosition ? selfCopySize - found.scanPosition : 0;
-  TargetChanges changes(static_cast<std::size_t>(std::min<std::uint64_t>(payloadSize, kMostHeldData)));
-  for (;;) {
-    const std::uint32_t offset = payload.ReadOffset();
-    BeginRecordRow(window, row, offset);
-    if (offset == kEndMarker) {
-      window.SetRecordGridRowCount(window.RecordGridRowCount() - 1);
-      break;
-    }
-    const std::uint16_t size = payload.ReadSize();
-    ListRecord(window, row, offset, size);
-    // The action cell decides whether a record's bytes reach the target.
-    // Nothing can change it while the handler runs, so one look per record
-    // answers for every byte of it.
-    if (size > 0) {
-      if (window.RecordGridCell(3, row - 1) == kExecute) {
-        // "Select file" has read the whole payload, so a batch written here
-        // is never followed by a payload cut short, unless SelfCopy changed.
-        if (changes.DataSize() + size > kMostHeldData) changes.WriteTo(files, target);
-        changes.AddPlain(offset, size);
-        for (std::size_t left = size; left > 0;) {
-          const auto chunk = payload.ReadDataChunk(left);
-          changes.AppendData(chunk);
-          left -= chunk.size();
-        }
-      } else {
-        payload.SkipData(size);
-      }
-    } else {
-      const RunRecordData run = payload.ReadRun();
-      if (run.length > 0 && window.RecordGridCell(3, row - 1) == kExecute) {
-        changes.AddRun(offset, run.length, run.value);
-      }
-    }
-  }
-  changes.WriteTo(files, target);
+  PatchListing listing(window);
+  ApplyRecords(payload, listing, files, target, payloadSize);
 
   files.Close(selfCopy);
   files.Close(target);
 
   if (!files.RemoveFile(selfCopyName)) {
-    window.ShowNote("Backup copy of the file " + FileNameOf(programPath) + "_backup has not been deleted!");
+    window.ShowNote("Backup copy of the file " + FileNameOf(programPath) + kBackupSuffix + " has not been deleted!");
   }
 
   window.DisablePatchButton();
-  window.SetLabel1Text("     Status: done!");
+  window.SetLabel1Text(kDoneStatus);
   window.SetLabel1FontColour(kStatusGreen);
   window.ShowNote("Operation completed!");
 }

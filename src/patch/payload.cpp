@@ -28,26 +28,25 @@ bool IsPayloadHeader(const std::uint8_t* bytes) {
          bytes[4] == 0x48;
 }
 
-// Index of the first signature in bytes[0, count), or count. The search
-// looks for the signature's last byte, 0x48, which is rare in program code,
-// and only such a place gets the full test.
-std::size_t SearchSignature(const std::uint8_t* bytes, std::size_t count) {
-  if (count < kSignatureSize) return count;
-  const std::uint8_t* const end = bytes + count;
-  const std::uint8_t* p = bytes + kSignatureSize - 1;
+}  // namespace
+
+// The search looks for the signature's last byte, 0x48, which is rare in
+// program code, and only such a place gets the full test.
+std::optional<std::size_t> FindSignature(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < kSignatureSize) return std::nullopt;
+  const std::uint8_t* const end = bytes.data() + bytes.size();
+  const std::uint8_t* p = bytes.data() + kSignatureSize - 1;
   while (p < end) {
     p = static_cast<const std::uint8_t*>(std::memchr(p, 0x48, static_cast<std::size_t>(end - p)));
     if (p == nullptr) break;
     const std::uint8_t* const start = p - (kSignatureSize - 1);
     if (start[0] == 0 && start[1] == 0 && start[2] == 0 && start[3] == 0 && ScanText(start) == kSignatureText) {
-      return static_cast<std::size_t>(start - bytes);
+      return static_cast<std::size_t>(start - bytes.data());
     }
     ++p;
   }
-  return count;
+  return std::nullopt;
 }
-
-}  // namespace
 
 FindPayloadResult FindPayload(FileRoutines& files, FileHandle file) {
   // Blocks overlap by the signature's length less one, so an occurrence
@@ -60,9 +59,8 @@ FindPayloadResult FindPayload(FileRoutines& files, FileHandle file) {
   for (;;) {
     const std::size_t got = files.ReadUpTo(file, buffer.get() + filled, kBufferSize - filled);
     filled += got;
-    const std::size_t at = SearchSignature(buffer.get(), filled);
-    if (at < filled) {
-      const std::uint64_t start = bufferStart + at;
+    if (const auto at = FindSignature(std::span(buffer.get(), filled))) {
+      const std::uint64_t start = bufferStart + *at;
       std::uint8_t header[kHeaderSize];
       files.Seek(file, start + kZeroCount);
       const std::size_t arrived = files.ReadUpTo(file, header, kHeaderSize);
@@ -82,6 +80,7 @@ PayloadReader::PayloadReader(FileRoutines& files, FileHandle file)
 void PayloadReader::Refill() {
   begin_ = 0;
   end_ = files_.ReadUpTo(file_, buffer_.data(), buffer_.size());
+  refilled_ += end_;
   if (end_ == 0) RaiseFileError(kEndOfFile);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -19,6 +20,10 @@ inline constexpr std::size_t kSignatureSize = 9;
 // without leading zeros, in file order. Only PayloadSignature gives
 // "00008065846772", so comparing texts compares the bytes.
 std::string ScanText(const std::uint8_t* window);
+
+// Where the first PayloadSignature in bytes starts, if anywhere: the search
+// FindPayload runs on each block it reads.
+std::optional<std::size_t> FindSignature(std::span<const std::uint8_t> bytes);
 
 struct FindPayloadResult {
   // The 5 bytes behind the signature's zeros read as "PATCH"; the file then
@@ -55,6 +60,10 @@ class PayloadReader {
   std::span<const std::uint8_t> ReadDataChunk(std::size_t most);
   void SkipData(std::size_t count);
 
+  // How many bytes the reader has handed out since it began: where in the
+  // record stream the walk stands.
+  std::uint64_t Consumed() const { return refilled_ - (end_ - begin_); }
+
  private:
   std::uint32_t ReadBigEndian(std::size_t width);
   void Refill();
@@ -64,4 +73,6 @@ class PayloadReader {
   std::vector<std::uint8_t> buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
+  // Bytes read from the file so far.
+  std::uint64_t refilled_ = 0;
 };

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "window/music_start.h"
+
 class FileRoutines;
 class Form1System;
 class Form1Window;
@@ -17,8 +19,6 @@ inline constexpr std::uint8_t kFadeStep = 5;
 // A close request is refused while the opacity is above this.
 inline constexpr std::uint8_t kCloseThreshold = 10;
 inline constexpr std::uint8_t kFullOpacity = 255;
-
-inline constexpr const char* kWaitingStatus = "     Status: waiting...";
 
 // Values Form1Start works out; kept until the program ends.
 struct Form1State {
@@ -31,8 +31,10 @@ struct Form1State {
 
 class Form1Logic {
  public:
-  Form1Logic(Form1Window& window, Form1System& system, FileRoutines& files, PatchState& patch)
-      : window_(window), system_(system), files_(files), patch_(patch) {}
+  // patch is the patch engine's state, which Form1Start resets through the
+  // engine; play is the player entry that the music start hands the module.
+  Form1Logic(Form1Window& window, Form1System& system, FileRoutines& files, PatchState& patch, PlayModule play)
+      : window_(window), system_(system), files_(files), patch_(patch), play_(play) {}
 
   // Runs once, as the last step of building the window, before it is shown.
   void Form1Start();
@@ -49,5 +51,6 @@ class Form1Logic {
   Form1System& system_;
   FileRoutines& files_;
   PatchState& patch_;
+  PlayModule play_;
   Form1State state_;
 };

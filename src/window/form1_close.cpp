@@ -1,4 +1,3 @@
-#include "patch/file_routines.h"
 #include "patch/patch_buttons.h"
 #include "window/form1.h"
 #include "window/form1_window.h"
@@ -10,6 +9,5 @@ void Form1Logic::Form1Close(bool& accept) {
   // fade-out step and the window would never close.
   window_.StopFadeInTimer();
   if (window_.Opacity() > kCloseThreshold) accept = false;
-  // Whatever its result: a SelfCopy that is missing or in use is no news.
-  files_.RemoveFile(SelfCopyName(files_.ProgramPath()));
+  DeleteSelfCopy(files_);
 }

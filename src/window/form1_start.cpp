@@ -1,5 +1,6 @@
 #include "patch/file_routines.h"
 #include "patch/patch_buttons.h"
+#include "patch/status_line.h"
 #include "window/form1.h"
 #include "window/form1_system.h"
 #include "window/form1_window.h"
@@ -10,7 +11,7 @@
 void Form1Logic::Form1Start() {
   // Only the fade-in runs until the first close request.
   window_.StopFadeOutTimer();
-  patch_.FileSelected = 0;
+  ResetAtStartUp(patch_);
   window_.SetMemo1Text("");
 
   const std::string programPath = files_.ProgramPath();
@@ -36,5 +37,5 @@ void Form1Logic::Form1Start() {
   window_.StartFadeInTimer();
   window_.SetOpacity(0);
 
-  StartMusic(state_.PatchName, files_);
+  StartMusic(state_.PatchName, files_, play_);
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "patch/file_routines.h"
-#include "player/play_song.h"
+#include "player/play_flags.h"
 
 namespace {
 
@@ -14,10 +14,6 @@ namespace {
 constexpr std::uint64_t kLargestModule = std::numeric_limits<std::int32_t>::max();
 
 }  // namespace
-
-void StartMusic(const std::string& patchName, FileRoutines& files) {
-  StartMusic(patchName, files, PlaySong);
-}
 
 void StartMusic(const std::string& patchName, FileRoutines& files, PlayModule play) {
   const std::string name = patchName + ".xm";

@@ -4,9 +4,6 @@
 
 #include <string>
 
-// The extension is everything from the last "." of the file name on; a
-// name without "." stays whole. Both "\" and "/" separate folders.
+// The extension is everything from the last "." of the file name (see
+// file_name.h) on; a name without "." stays whole.
 std::string PatchNameOf(const std::string& programPath);
-
-// The file name without its folder ("C:\Tools\fix.exe" gives "fix.exe").
-std::string FileNameOf(const std::string& path);

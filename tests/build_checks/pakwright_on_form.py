@@ -3,8 +3,9 @@
 a patch, and checks that exactly those bytes changed and that the patch
 program's payload is where the program will look for it.
 
-usage: pakwright_on_form.py PAKWRIGHT FORM_EXE WORK_FOLDER
-Exits 77 (skipped) when the native pakwright has not been built.
+usage: pakwright_on_form.py FORM_EXE WORK_FOLDER [PAKWRIGHT]
+PAKWRIGHT is the native build's; without it, or when it has not been
+built, the check exits 77 (skipped).
 """
 import os
 import shutil
@@ -45,7 +46,10 @@ def check(condition, message):
         sys.exit(1)
 
 
-def main(pakwright, form_exe, folder):
+def main(form_exe, folder, pakwright=None):
+    if pakwright is None:
+        print("skipped: no native pakwright given (FORM_NATIVE_PAKWRIGHT)")
+        return SKIPPED
     if not os.path.isfile(pakwright):
         print(f"skipped: {pakwright} is not built (build the native preset first)")
         return SKIPPED
@@ -110,7 +114,7 @@ def main(pakwright, form_exe, folder):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4:
+    if len(sys.argv) not in (3, 4):
         print(__doc__, file=sys.stderr)
         sys.exit(2)
     sys.exit(main(*sys.argv[1:]))

@@ -86,6 +86,22 @@ TEST(FindPayload, AgreesWithTheByteByByteScanAcrossBlockBoundaries) {
   }
 }
 
+// The search FindPayload runs on every block, on its own: what pakwright
+// uses to check a program and to find a patch program's payload.
+TEST(FindSignature, FindsTheFirstSignatureWhereTheByteByByteScanDoes) {
+  Bytes twice = ProgramImage(40);
+  twice.insert(twice.end(), kSignature.begin(), kSignature.end());
+  twice.insert(twice.end(), kSignature.begin(), kSignature.end());
+  Bytes nearMiss = {0, 0, 0, 0, 'P', 'A', 'T', 'C', 'X', 0, 0, 0, 1, 'P', 'A', 'T', 'C', 'H'};
+  const Bytes cases[] = {kSignature, twice, nearMiss, Bytes(kSignature.begin(), kSignature.end() - 1), {}};
+  for (const Bytes& bytes : cases) {
+    const auto expected = ReferenceScan(bytes);
+    const auto found = FindSignature(bytes);
+    EXPECT_EQ(found.has_value(), expected.has_value()) << bytes.size();
+    EXPECT_EQ(found.value_or(0), expected.value_or(0)) << bytes.size();
+  }
+}
+
 TEST(FindPayload, EndOfFileWhenThereIsNoSignature) {
   Bytes nearMiss = ProgramImage(1000);
   nearMiss.insert(nearMiss.end(), {1, 0, 0, 0, 'P', 'A', 'T', 'C', 'H', 0, 0, 0, 0, 'P', 'A', 'T', 'C', 'X'});
@@ -103,8 +119,8 @@ TEST(FindPayload, HeaderCheckFailsWhenTheFileChangesBetweenTheReads) {
   Bytes file = Executable(ProgramImage(100), IpsBuilder().End());
   files.files["self"] = file;
   // The header read seeks to the signature's start + 4: cut the file there.
-  files.onSeek = [&](const std::string& name, std::uint64_t position) {
-    if (position == 100) files.files[name].resize(102);
+  files.beforeCall = [&](const FileCall& call) {
+    if (call.routine == "seek" && call.amount == 100) files.files[call.name].resize(102);
   };
   const FileHandle handle = files.Open("self");
   const FindPayloadResult result = FindPayload(files, handle);

@@ -10,6 +10,8 @@ namespace {
 const Bytes kTarget10 = Text("0123456789");
 const Bytes kOneRecord = IpsBuilder().Plain(1, {'x', 'y'}).End();
 const Bytes kPatched = Text("0xy3456789");
+constexpr Colour kBlue{0, 0, 255};
+constexpr Colour kGreen{0, 128, 0};
 
 PatchFlow Fresh() { return PatchFlow(Executable(ProgramImage(64), kOneRecord), kTarget10); }
 
@@ -37,14 +39,14 @@ TEST(PatchButtons, StateTableThroughTheWholeFlow) {
       {"dialog cancelled", [&] { flow.window.nextPick.reset(); flow.SelectFile(); }, 0, true,
        "     Status: waiting...", std::nullopt, false, {"Please open the file!"}},
       {"after Select file", [&] { flow.window.nextPick = kTarget; flow.SelectFile(); }, 1, true,
-       "     Status: file selected!", kStatusBlue, true, {}},
-      {"after Patch!", [&] { flow.Patch(); }, 1, false, "     Status: done!", kStatusGreen, false,
+       "     Status: file selected!", kBlue, true, {}},
+      {"after Patch!", [&] { flow.Patch(); }, 1, false, "     Status: done!", kGreen, false,
        {"Operation completed!"}},
-      {"Select file again", [&] { flow.SelectFile(); }, 1, true, "     Status: file selected!", kStatusBlue, true,
+      {"Select file again", [&] { flow.SelectFile(); }, 1, true, "     Status: file selected!", kBlue, true,
        {}},
       {"cancelling loses the selection", [&] { flow.window.nextPick.reset(); flow.SelectFile(); }, 0, true,
-       "     Status: file selected!", kStatusBlue, true, {"Please open the file!"}},
-      {"so Patch! asks for a file", [&] { flow.Patch(); }, 0, true, "     Status: file selected!", kStatusBlue,
+       "     Status: file selected!", kBlue, true, {"Please open the file!"}},
+      {"so Patch! asks for a file", [&] { flow.Patch(); }, 0, true, "     Status: file selected!", kBlue,
        true, {"Please open the file..."}},
   };
   for (const Step& step : steps) {
@@ -81,8 +83,8 @@ TEST(PatchButtons, WrongIpsFileWhenTheHeaderCheckFails) {
     if (inPatch) flow.SelectFile();
     flow.window.notes.clear();
     const std::string labelBefore = flow.window.label1;
-    flow.files.onSeek = [&](const std::string& name, std::uint64_t position) {
-      if (name == kSelfCopy && position == 64) flow.files.files[name].resize(66);
+    flow.files.beforeCall = [&](const FileCall& call) {
+      if (call.routine == "seek" && call.name == kSelfCopy && call.amount == 64) flow.files.files[kSelfCopy].resize(66);
     };
     if (inPatch) {
       flow.Patch();

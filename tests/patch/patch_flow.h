@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fake_file_system.h"
+#include "file_error_of.h"
 #include "fake_window.h"
 #include "ips_builder.h"
 #include "patch/patch_buttons.h"
@@ -27,17 +28,8 @@ struct PatchFlow {
   void SelectFile() { SelectFileButtonClick(window, files, state); }
   void Patch() { PatchButtonClick(window, files, state); }
   // The file error a handler ended with, or 0.
-  template <typename Handler>
-  int ErrorOf(Handler handler) {
-    try {
-      handler();
-    } catch (const FileError& error) {
-      return error.Code();
-    }
-    return 0;
-  }
-  int SelectFileError() { return ErrorOf([&] { SelectFile(); }); }
-  int PatchError() { return ErrorOf([&] { Patch(); }); }
+  int SelectFileError() { return FileErrorOf([&] { SelectFile(); }); }
+  int PatchError() { return FileErrorOf([&] { Patch(); }); }
 
   // The grid's rows as "number offset end action" lines.
   std::vector<std::string> GridRows() const {

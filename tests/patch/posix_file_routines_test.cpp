@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "file_error_of.h"
 #include "patch/file_routines.h"
 #include "patch/posix/posix_error_code.h"
 
@@ -33,14 +34,6 @@ class PosixFileRoutinesTest : public ::testing::Test {
   static std::string Content(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
-  }
-  static int ErrorOf(const std::function<void()>& act) {
-    try {
-      act();
-    } catch (const FileError& error) {
-      return error.Code();
-    }
-    return 0;
   }
 
   FileRoutines& files_ = SystemFileRoutines();
@@ -76,10 +69,10 @@ TEST_F(PosixFileRoutinesTest, ReadsWritesAndGrowsAnExistingFile) {
 
 TEST_F(PosixFileRoutinesTest, FailuresCarryTheirCodes) {
   const std::string name = Make("short.bin", "abc");
-  EXPECT_EQ(ErrorOf([&] { files_.Open((folder_ / "missing").string()); }), kFileNotFound);
+  EXPECT_EQ(FileErrorOf([&] { files_.Open((folder_ / "missing").string()); }), kFileNotFound);
   const FileHandle file = files_.Open(name);
   char buffer[8];
-  EXPECT_EQ(ErrorOf([&] { files_.ReadExact(file, buffer, 4); }), kEndOfFile) << "fewer bytes than asked";
+  EXPECT_EQ(FileErrorOf([&] { files_.ReadExact(file, buffer, 4); }), kEndOfFile) << "fewer bytes than asked";
   files_.Close(file);
 }
 

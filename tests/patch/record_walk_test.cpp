@@ -5,6 +5,9 @@
 
 #include <random>
 
+#include "patch/hex_text.h"
+#include "patch/payload.h"
+#include "patch/record_walk.h"
 #include "patch_flow.h"
 
 namespace {
@@ -179,5 +182,126 @@ TEST(RecordWalk, BufferedWritesGiveTheByteByByteResult) {
     ASSERT_EQ(flow.PatchError(), 0);
     EXPECT_EQ(flow.files.files[kTarget], ReferencePatch(target, payload)) << targetSize;
     EXPECT_LT(flow.files.WriteCalls(), 50) << targetSize;
+  }
+}
+
+namespace {
+
+// Follows the walk and, while applying, lets through only the records
+// whose numbers (from 1) it is given.
+struct ListenerLog final : RecordListener {
+  std::vector<std::string> events;
+  std::vector<int> executed;
+  int records = 0;
+
+  void OffsetRead(std::uint32_t offset) override { events.push_back("offset " + HexText(offset)); }
+  void SizeRead(std::uint32_t offset, std::uint16_t size) override {
+    ++records;
+    events.push_back("size " + HexText(offset) + " " + std::to_string(size));
+  }
+  bool Execute() override {
+    events.push_back("execute?");
+    return std::find(executed.begin(), executed.end(), records) != executed.end();
+  }
+  void RecordRead(const IpsRecord& record) override {
+    events.push_back("record " + HexText(record.offset) + " " + std::to_string(record.size) + " " +
+                     std::to_string(record.runLength) + " " + std::to_string(record.runValue));
+  }
+};
+
+// The payload as a file of its own, opened and standing at its first record.
+struct OpenPayload {
+  FakeFileSystem files;
+  FileHandle payload;
+  FileHandle target;
+
+  OpenPayload(const Bytes& ips, const Bytes& targetBytes) {
+    files.files["payload"] = ips;
+    files.files["target"] = targetBytes;
+    payload = files.Open("payload");
+    files.Seek(payload, 5);
+    target = files.Open("target");
+  }
+};
+
+}  // namespace
+
+// The walk needs no window: a listener hears of every record in payload
+// order, and is asked about writing only while applying, once for each
+// record that has bytes to write.
+TEST(RecordWalk, ListenerFollowsEveryRecordInPayloadOrder) {
+  const Bytes ips = IpsBuilder().Plain(2, {0xAA, 0xBB}).Run(1, 0, 9).Run(7, 3, 0x5C).End();
+  const std::vector<std::string> study = {
+      "offset 2", "size 2 2", "record 2 2 0 0",   "offset 1", "size 1 0", "record 1 0 0 9",
+      "offset 7", "size 7 0", "record 7 0 3 92", "offset 454F46"};
+  std::vector<std::string> apply = study;
+  apply.insert(apply.begin() + 2, "execute?");
+  apply.insert(apply.begin() + 9, "execute?");  // the run of length 0 has nothing to write
+
+  OpenPayload studied(ips, kTen);
+  PayloadReader studyReader(studied.files, studied.payload);
+  ListenerLog studyLog;
+  StudyRecords(studyReader, studyLog);
+  EXPECT_EQ(studyLog.events, study);
+  EXPECT_EQ(studied.files.WriteCalls(), 0);
+  EXPECT_EQ(studyReader.Consumed(), ips.size() - 5) << "the walk stops right behind the end marker";
+
+  OpenPayload applied(ips, kTen);
+  PayloadReader applyReader(applied.files, applied.payload);
+  ListenerLog applyLog;
+  applyLog.executed = {1, 3};
+  ApplyRecords(applyReader, applyLog, applied.files, applied.target, ips.size());
+  EXPECT_EQ(applyLog.events, apply);
+  EXPECT_EQ(applied.files.files["target"], With(With(kTen, 2, {0xAA, 0xBB}), 7, {0x5C, 0x5C, 0x5C}));
+}
+
+// What "Patch!" writes, applying the records without any window, as
+// pakwright will.
+TEST(RecordWalk, ApplyingWithoutAWindowWritesWhatPatchWrites) {
+  for (const WalkCase& walk : kWalks) {
+    OpenPayload open(walk.payload, walk.target);
+    PayloadReader payload(open.files, open.payload);
+    ListenerLog everything;
+    everything.executed = {1, 2, 3};
+    ApplyRecords(payload, everything, open.files, open.target, walk.payload.size());
+    EXPECT_EQ(open.files.files["target"], walk.patched) << walk.name;
+  }
+}
+
+// Only the records the listener lets through are written; a record it
+// holds back is still read in full.
+TEST(RecordWalk, ARecordHeldBackLeavesTheTargetAsTheOthersMakeIt) {
+  const Bytes ips = IpsBuilder().Plain(0, {'A'}).Plain(1, {'B', 'B'}).Run(3, 2, 'C').End();
+  OpenPayload open(ips, kTen);
+  PayloadReader payload(open.files, open.payload);
+  ListenerLog secondHeldBack;
+  secondHeldBack.executed = {1, 3};
+  ApplyRecords(payload, secondHeldBack, open.files, open.target, ips.size());
+  EXPECT_EQ(open.files.files["target"], With(With(kTen, 0, {'A'}), 3, {'C', 'C'}));
+  EXPECT_EQ(secondHeldBack.records, 3);
+}
+
+// A payload cut short stops the walk where its bytes run out; the listener
+// has heard of every record before, and nothing was written.
+TEST(RecordWalk, PayloadCutShortStopsTheWalkWithEndOfFile) {
+  const Bytes ips = IpsBuilder().Plain(2, {1}).Raw({0, 0, 4, 0, 3, 'x'}).Unfinished();
+  for (bool applying : {false, true}) {
+    OpenPayload open(ips, kTen);
+    PayloadReader payload(open.files, open.payload);
+    ListenerLog log;
+    log.executed = {1, 2};
+    try {
+      if (applying) {
+        ApplyRecords(payload, log, open.files, open.target, ips.size());
+      } else {
+        StudyRecords(payload, log);
+      }
+      ADD_FAILURE() << "no failure raised";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.Code(), kEndOfFile);
+    }
+    EXPECT_EQ(log.records, 2) << applying;
+    EXPECT_EQ(log.events.back(), applying ? "execute?" : "size 4 3");
+    EXPECT_EQ(open.files.files["target"], kTen) << applying;
   }
 }

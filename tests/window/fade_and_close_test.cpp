@@ -43,13 +43,13 @@ TEST(Form1Close, RefusedWhileOpacityAboveTen) {
     EXPECT_EQ(f.RequestClose(), c.accepted) << c.opacity;
     // Either way the fade-out runs and SelfCopy goes.
     EXPECT_TRUE(f.window.fadeOutRunning) << c.opacity;
-    EXPECT_EQ(f.files.removed, std::vector<std::string>{"C:\\Tools\\fix.exe_backup"}) << c.opacity;
+    EXPECT_EQ(f.files.NamesIn("remove"), std::vector<std::string>{"C:\\Tools\\fix.exe_backup"}) << c.opacity;
   }
 }
 
 TEST(Form1Close, AtFullOpacityClosesOnTheFiftiethFadeOutTick) {
   Form1Fixture f;
-  f.files.sizes["C:\\Tools\\fix.exe_backup"] = 1;
+  f.files.files["C:\\Tools\\fix.exe_backup"] = Bytes(1);
   f.window.opacity = 255;
   EXPECT_FALSE(f.RequestClose());
   EXPECT_FALSE(f.files.FileExists("C:\\Tools\\fix.exe_backup"));
@@ -65,7 +65,7 @@ TEST(Form1Close, SecondRequestDuringFadeOutOnlyDeletesAgain) {
   const std::uint8_t before = f.window.opacity;
   EXPECT_FALSE(f.RequestClose());
   EXPECT_EQ(f.window.opacity, before);
-  EXPECT_EQ(f.files.removed.size(), 2u);
+  EXPECT_EQ(f.files.NamesIn("remove").size(), 2u);
   // The second request does not restart or speed up the fade-out.
   EXPECT_EQ(f.RunUntilClosed(100), 30);
 }

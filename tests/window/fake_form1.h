@@ -1,17 +1,16 @@
 #pragma once
 // In-memory stand-ins for what Form1's handlers reach: the window, the
-// system and the file routines, plus a tiny event loop that delivers timer
-// ticks and posted close requests the way the message loop does.
+// system, the file routines and the player, plus a tiny event loop that
+// delivers timer ticks and posted close requests the way the message loop
+// does.
 
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "patch/file_routines.h"
+#include "fake_file_system.h"
 #include "patch/patch_buttons.h"
 #include "window/form1.h"
 #include "window/form1_system.h"
@@ -60,40 +59,29 @@ class FakeForm1System final : public Form1System {
   std::string CreationDateText() override { return dateText; }
 };
 
-// Only what Form1's handlers use; anything else is a test mistake.
-class FakeForm1Files final : public FileRoutines {
- public:
-  std::string programPath = "C:\\Tools\\fix.exe";
-  std::map<std::string, std::uint64_t> sizes{{"C:\\Tools\\fix.exe", 318464}};
-  std::vector<std::string> removed;
+// The modules the music start handed the player, in order; the fixture
+// clears it.
+inline std::vector<Bytes> playedModules;
 
-  FileHandle Open(const std::string&) override { throw std::logic_error("Open"); }
-  void Seek(FileHandle, std::uint64_t) override { throw std::logic_error("Seek"); }
-  void ReadExact(FileHandle, void*, std::size_t) override { throw std::logic_error("ReadExact"); }
-  std::size_t ReadUpTo(FileHandle, void*, std::size_t) override { throw std::logic_error("ReadUpTo"); }
-  void Write(FileHandle, const void*, std::size_t) override { throw std::logic_error("Write"); }
-  void Close(FileHandle) override { throw std::logic_error("Close"); }
-  bool CopyWholeFile(const std::string&, const std::string&) override { throw std::logic_error("Copy"); }
-  bool RemoveFile(const std::string& name) override {
-    removed.push_back(name);
-    return sizes.erase(name) != 0;
-  }
-  bool FileExists(const std::string& name) override { return sizes.count(name) != 0; }
-  std::optional<std::uint64_t> FileSize(const std::string& name) override {
-    const auto found = sizes.find(name);
-    if (found == sizes.end()) return std::nullopt;
-    return found->second;
-  }
-  std::string ProgramPath() override { return programPath; }
-};
+inline int RecordPlayedModule(const void* source, std::uintptr_t length, std::uint32_t) {
+  const auto* bytes = static_cast<const std::uint8_t*>(source);
+  playedModules.push_back(source == nullptr ? Bytes{} : Bytes(bytes, bytes + length));
+  return 0;
+}
 
 struct Form1Fixture {
   FakeForm1Window window;
   FakeForm1System system;
-  FakeForm1Files files;
+  FakeFileSystem files;
   PatchState patch;
-  Form1Logic form1{window, system, files, patch};
+  Form1Logic form1{window, system, files, patch, RecordPlayedModule};
   bool closed = false;
+
+  // The program's file, C:\Tools\fix.exe, holds 318464 bytes.
+  Form1Fixture() {
+    files.files[files.programPath] = Bytes(318464);
+    playedModules.clear();
+  }
 
   // Asks Form1 to close as the system would; true when it was accepted.
   bool RequestClose() {

@@ -42,7 +42,7 @@ TEST(Form1Start, WithoutInfoFileShowsTheGeneratedText) {
 TEST(Form1Start, GeneratedTextNamesThePatchExeWhateverTheExtension) {
   Form1Fixture f;
   f.files.programPath = "D:\\Patches\\Game Fix.bin";
-  f.files.sizes = {{f.files.programPath, 7}};
+  f.files.files = {{f.files.programPath, Bytes(7)}};
   f.system.dateText = "12/31/2016 23:59:59   ";
   f.form1.Form1Start();
   EXPECT_EQ(f.window.caption, "Game Fix");
@@ -63,7 +63,7 @@ TEST(Form1Start, InfoFileInTheWorkingDirectoryReplacesTheGeneratedText) {
   };
   for (const auto& c : cases) {
     Form1Fixture f;
-    f.files.sizes["fix.txt"] = c.content.size();  // relative: the working directory
+    f.files.files["fix.txt"] = Bytes(c.content.begin(), c.content.end());  // relative: the working directory
     f.system.readable["fix.txt"] = c.content;
     f.form1.Form1Start();
     EXPECT_EQ(f.form1.State().InfoFileFound, 1) << c.name;
@@ -75,9 +75,23 @@ TEST(Form1Start, InfoFileInTheWorkingDirectoryReplacesTheGeneratedText) {
 
 TEST(Form1Start, UnreadableInfoFileLeavesMemo1Empty) {
   Form1Fixture f;
-  f.files.sizes["fix.txt"] = 10;  // exists, but ReadWholeFile fails
+  f.files.files["fix.txt"] = Bytes(10);  // exists, but ReadWholeFile fails
   f.form1.Form1Start();
   EXPECT_EQ(f.form1.State().InfoFileFound, 1);
   EXPECT_EQ(f.form1.State().InfoText, "");
   EXPECT_EQ(f.window.memo1, "");
+}
+
+// The music start is Form1Start's last step, with the player entry the
+// window was given: fix.xm in the working directory plays from memory.
+TEST(Form1Start, EndsByPlayingTheModuleBesideIt) {
+  Form1Fixture f;
+  f.files.files["fix.xm"] = {'E', 'x', 't'};
+  f.form1.Form1Start();
+  EXPECT_EQ(playedModules, std::vector<Bytes>{Bytes({'E', 'x', 't'})});
+  EXPECT_EQ(f.files.Trace().back(), "close fix.xm") << "the module is the last file it touches";
+
+  Form1Fixture silent;
+  silent.form1.Form1Start();
+  EXPECT_TRUE(playedModules.empty());
 }

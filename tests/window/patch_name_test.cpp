@@ -9,20 +9,16 @@ TEST(PatchName, DropsFolderAndExtension) {
   const struct {
     const char* path;
     const char* patchName;
-    const char* fileName;
   } cases[] = {
-      {"C:\\Tools\\fix.exe", "fix", "fix.exe"},
-      {"C:\\Tools\\fix.bin", "fix", "fix.bin"},
-      {"C:\\Tools\\fix", "fix", "fix"},
-      {"C:\\Tools\\my.game.fix.exe", "my.game.fix", "my.game.fix.exe"},
+      {"C:\\Tools\\fix.exe", "fix"},
+      {"C:\\Tools\\fix.bin", "fix"},
+      {"C:\\Tools\\fix", "fix"},
+      {"C:\\Tools\\my.game.fix.exe", "my.game.fix"},
       // A dot in a folder name is not an extension.
-      {"C:\\v1.2\\fix", "fix", "fix"},
-      {"Z:/tmp/fix.exe", "fix", "fix.exe"},
-      {"fix.exe", "fix", "fix.exe"},
-      {"C:\\Tools\\.exe", "", ".exe"},
+      {"C:\\v1.2\\fix", "fix"},
+      {"Z:/tmp/fix.exe", "fix"},
+      {"fix.exe", "fix"},
+      {"C:\\Tools\\.exe", ""},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(PatchNameOf(c.path), c.patchName) << c.path;
-    EXPECT_EQ(FileNameOf(c.path), c.fileName) << c.path;
-  }
+  for (const auto& c : cases) EXPECT_EQ(PatchNameOf(c.path), c.patchName) << c.path;
 }

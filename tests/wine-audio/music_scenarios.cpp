@@ -17,7 +17,7 @@
 
 namespace {
 
-const Bytes kNoRecords = IpsPayload().Finish();
+const Bytes kNoRecords = PayloadOf(IpsBuilder());
 
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
@@ -59,7 +59,7 @@ void ExpectSilence(const Args& args, const std::string& workingFolder) {
   DeleteFileA(CapturePath().c_str());
   FormUnderTest form(args.formExe, args.folder, "fix.exe", kNoRecords);
   form.Start(workingFolder);
-  CheckEqual(form.ControlText(kLabel1), "     Status: waiting...", "Label1");
+  CheckEqual(form.ControlText(kLabel1Id), "     Status: waiting...", "Label1");
   form.WaitForOpacity(255);
   CloseAndExpectExitCode0(form);
   // A module that fails to load may open the device, but nothing is played.

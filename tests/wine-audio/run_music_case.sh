@@ -1,15 +1,13 @@
 #!/usr/bin/env bash
-# usage: run_music_case.sh DRIVER CASE FORM.EXE WORK NATIVE-BUILD
+# usage: run_music_case.sh DRIVER CASE FORM.EXE WORK [XMRENDER DEMOTUNE.XM]
 # Runs one music case of the driver against form.exe, playing the demo tune
 # of the native build. For the case that plays, the captured sound is then
 # compared with what xmrender makes of the same module. Exit code 77 (a
-# skip) without the native build's demo tune and xmrender.
+# skip) without the native build's xmrender and demo tune.
 set -euo pipefail
-driver=$1 case=$2 form=$3 work=$4 native=$5
-module=$native/tools/demotune/demotune.xm
-xmrender=$native/tools/xmrender/xmrender
-if [ ! -f "$module" ] || [ ! -x "$xmrender" ]; then
-  echo "SKIP: needs the native build's demo tune and xmrender in $native"
+driver=$1 case=$2 form=$3 work=$4 xmrender=${5:-} module=${6:-}
+if [ -z "$module" ] || [ ! -f "$module" ] || [ -z "$xmrender" ] || [ ! -x "$xmrender" ]; then
+  echo "SKIP: needs the native build's xmrender and demo tune (FORM_NATIVE_XMRENDER, FORM_NATIVE_DEMO_TUNE)"
   exit 77
 fi
 export FORM_MODULE=$module

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "ips_builder.h"
+#include "window/win32/form1_layout.h"
+
 using Bytes = std::string;
 
 struct DriverFailure : std::runtime_error {
@@ -31,17 +34,11 @@ Bytes ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const Bytes& bytes);
 bool FileExists(const std::string& path);
 
-// IPS payloads, built record by record.
-class IpsPayload {
- public:
-  IpsPayload& Plain(std::uint32_t offset, const Bytes& data);
-  IpsPayload& Run(std::uint32_t offset, std::uint16_t length, char value);
-  Bytes Finish() const { return bytes_ + "EOF"; }
-
- private:
-  void Offset(std::uint32_t offset);
-  Bytes bytes_ = "PATCH";
-};
+// The payload an IPS builder has put together, ended by "EOF".
+inline Bytes PayloadOf(const IpsBuilder& ips) {
+  const std::vector<std::uint8_t> bytes = ips.End();
+  return Bytes(bytes.begin(), bytes.end());
+}
 
 // A message box of the program: its title and its text.
 struct Box {
@@ -113,16 +110,6 @@ class FormUnderTest {
   std::string caption_;
   PROCESS_INFORMATION process_{};
   HWND form1_ = nullptr;
-};
-
-// Form1's control identifiers, as the program numbers them.
-enum : int {
-  kLabel1 = 101,
-  kMemo1,
-  kSelectFileButton,
-  kPatchButton,
-  kAboutButton,
-  kBackupCheckBox,
 };
 
 // Polls until done() or the time is up; false on time-out.

@@ -98,26 +98,3 @@ bool FileExists(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
-
-void IpsPayload::Offset(std::uint32_t offset) {
-  bytes_ += static_cast<char>(offset >> 16);
-  bytes_ += static_cast<char>(offset >> 8);
-  bytes_ += static_cast<char>(offset);
-}
-
-IpsPayload& IpsPayload::Plain(std::uint32_t offset, const Bytes& data) {
-  Offset(offset);
-  bytes_ += static_cast<char>(data.size() >> 8);
-  bytes_ += static_cast<char>(data.size());
-  bytes_ += data;
-  return *this;
-}
-
-IpsPayload& IpsPayload::Run(std::uint32_t offset, std::uint16_t length, char value) {
-  Offset(offset);
-  bytes_ += std::string(2, '\0');
-  bytes_ += static_cast<char>(length >> 8);
-  bytes_ += static_cast<char>(length);
-  bytes_ += value;
-  return *this;
-}

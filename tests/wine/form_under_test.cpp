@@ -172,8 +172,8 @@ void FormUnderTest::WaitForOpacity(int opacity) {
 }
 
 void FormUnderTest::WaitForLabel1(const std::string& text) {
-  WaitUntil([&] { return ControlText(kLabel1) == text; });
-  CheckEqual(ControlText(kLabel1), text, "Label1");
+  WaitUntil([&] { return ControlText(kLabel1Id) == text; });
+  CheckEqual(ControlText(kLabel1Id), text, "Label1");
 }
 
 HWND FormUnderTest::WaitForFileDialog() {

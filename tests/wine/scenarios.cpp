@@ -9,22 +9,24 @@
 #include <regex>
 
 #include "driver.h"
+#include "patch/resource_names.h"
 #include "scenarios.h"
 
 namespace {
 
-const Bytes kNoRecords = IpsPayload().Finish();
+const Bytes kNoRecords = PayloadOf(IpsBuilder());
 
 // The date text the program carries, read from its resource the way the
 // program does: up to the first zero byte.
 std::string CreationDateOf(const std::string& exe) {
   HMODULE module = LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   Check(module != nullptr, "cannot load the resources of " + exe);
-  HRSRC resource = FindResourceA(module, "FORM_CREATION_DATE", MAKEINTRESOURCEA(10));
-  Check(resource != nullptr, "no FORM_CREATION_DATE resource");
-  Check(SizeofResource(module, resource) == 32, "FORM_CREATION_DATE is not 32 bytes");
+  HRSRC resource = FindResourceA(module, kDateResourceName, RT_RCDATA);
+  Check(resource != nullptr, std::string("no ") + kDateResourceName + " resource");
+  Check(SizeofResource(module, resource) == kDateResourceSize,
+        std::string(kDateResourceName) + " is not " + std::to_string(kDateResourceSize) + " bytes");
   const char* bytes = static_cast<const char*>(LockResource(LoadResource(module, resource)));
-  std::string text(bytes, strnlen(bytes, 32));
+  std::string text(bytes, strnlen(bytes, kDateResourceSize));
   FreeLibrary(module);
   return text;
 }
@@ -45,15 +47,15 @@ void CloseAndExpectExitCode0(FormUnderTest& form) {
 
 // Start-up state shared by every fresh window.
 void ExpectFreshWindow(FormUnderTest& form) {
-  CheckEqual(form.ControlText(kLabel1), "     Status: waiting...", "Label1");
-  Check(form.ControlEnabled(kSelectFileButton) && form.ControlEnabled(kPatchButton) &&
-            form.ControlEnabled(kAboutButton),
+  CheckEqual(form.ControlText(kLabel1Id), "     Status: waiting...", "Label1");
+  Check(form.ControlEnabled(kSelectFileButtonId) && form.ControlEnabled(kPatchButtonId) &&
+            form.ControlEnabled(kAboutButtonId),
         "all three buttons enabled at start");
-  CheckEqual(form.ControlText(kSelectFileButton), "Select file", "button text");
-  CheckEqual(form.ControlText(kPatchButton), "Patch!", "button text");
-  CheckEqual(form.ControlText(kAboutButton), "About...", "button text");
-  CheckEqual(form.ControlText(kBackupCheckBox), "Create a backup copy of the file", "check box text");
-  Check(!form.Checked(kBackupCheckBox), "backup box unchecked at start");
+  CheckEqual(form.ControlText(kSelectFileButtonId), "Select file", "button text");
+  CheckEqual(form.ControlText(kPatchButtonId), "Patch!", "button text");
+  CheckEqual(form.ControlText(kAboutButtonId), "About...", "button text");
+  CheckEqual(form.ControlText(kBackupCheckBoxId), "Create a backup copy of the file", "check box text");
+  Check(!form.Checked(kBackupCheckBoxId), "backup box unchecked at start");
   RECT client;
   GetClientRect(form.Form1(), &client);
   CheckEqual(std::to_string(client.right) + "x" + std::to_string(client.bottom), "337x393", "client area");
@@ -91,7 +93,7 @@ void ExpectPlacedAndFixed(FormUnderTest& form) {
 void StartupGeneratedFadeAndClose(const Args& args) {
   FormUnderTest form(args.formExe, args.folder, "startup.exe", kNoRecords);
   form.Start(args.folder);
-  CheckEqual(form.ControlText(kMemo1), GeneratedText(form), "Memo1");
+  CheckEqual(form.ControlText(kMemo1Id), GeneratedText(form), "Memo1");
   ExpectFreshWindow(form);
   ExpectPlacedAndFixed(form);
   // The default build's date: "MM/DD/YYYY H:MM:SS" and three spaces.
@@ -151,7 +153,7 @@ void StartupTexts(const Args& args) {
   {
     FormUnderTest form(args.formExe, args.folder, "texts.exe", kNoRecords);
     form.Start(args.folder);
-    CheckEqual(form.ControlText(kMemo1), "Read me.\r\nSecond line.", "Memo1 with texts.txt");
+    CheckEqual(form.ControlText(kMemo1Id), "Read me.\r\nSecond line.", "Memo1 with texts.txt");
     CheckEqual(form.Caption(), "texts", "caption");
     CloseAndExpectExitCode0(form);
   }
@@ -160,7 +162,7 @@ void StartupTexts(const Args& args) {
     Check(lock != INVALID_HANDLE_VALUE, "cannot lock texts.txt");
     FormUnderTest form(args.formExe, args.folder, "texts.exe", kNoRecords);
     form.Start(args.folder);
-    CheckEqual(form.ControlText(kMemo1), "", "Memo1 with an unreadable texts.txt");
+    CheckEqual(form.ControlText(kMemo1Id), "", "Memo1 with an unreadable texts.txt");
     CloseAndExpectExitCode0(form);
     CloseHandle(lock);
   }
@@ -170,7 +172,7 @@ void StartupTexts(const Args& args) {
     CreateDirectoryA(JoinPath(elsewhere, "texts.txt").c_str(), nullptr);
     FormUnderTest form(args.formExe, args.folder, "texts.exe", kNoRecords);
     form.Start(elsewhere);
-    CheckEqual(form.ControlText(kMemo1), GeneratedText(form), "Memo1 from another working directory");
+    CheckEqual(form.ControlText(kMemo1Id), GeneratedText(form), "Memo1 from another working directory");
     CloseAndExpectExitCode0(form);
   }
 }
@@ -184,13 +186,12 @@ struct PatchCase {
 PatchCase DemoPatch() {
   PatchCase c;
   for (int i = 0; i < 64; ++i) c.original += static_cast<char>('a' + i % 26);
-  c.payload = IpsPayload()
-                  .Plain(4, "ABCD")
-                  .Run(20, 5, '\xEE')
-                  .Plain(5, "Z")        // overlaps the first: the later one wins
-                  .Run(30, 0, '\x11')   // writes nothing
-                  .Plain(70, "END")     // behind the end: the target grows
-                  .Finish();
+  c.payload = PayloadOf(IpsBuilder()
+                            .Plain(4, "ABCD")
+                            .Run(20, 5, 0xEE)
+                            .Plain(5, "Z")       // overlaps the first: the later one wins
+                            .Run(30, 0, 0x11)    // writes nothing
+                            .Plain(70, "END"));  // behind the end: the target grows
   c.expected = c.original;
   c.expected.replace(4, 4, "AZCD");
   c.expected.replace(20, 5, std::string(5, '\xEE'));
@@ -214,7 +215,7 @@ struct DemoPatchProgram {
 };
 
 void SelectTarget(FormUnderTest& form, const std::string& target) {
-  form.Click(kSelectFileButton);
+  form.Click(kSelectFileButtonId);
   form.PickFile(form.WaitForFileDialog(), target);
   form.WaitForLabel1("     Status: file selected!");
 }
@@ -227,16 +228,16 @@ void PatchFlow(const Args& args, bool backup) {
   form.Start(args.folder);
 
   SelectTarget(form, target);
-  Check(form.ControlEnabled(kPatchButton), "Patch! enabled after the selection");
+  Check(form.ControlEnabled(kPatchButtonId), "Patch! enabled after the selection");
   Check(FileExists(form.SelfCopyPath()), "SelfCopy made by Select file");
   CheckEqual(ReadBytes(target), c.original, "the target after Select file");
 
-  if (backup) form.Tick(kBackupCheckBox);
-  form.Click(kPatchButton);
+  if (backup) form.Tick(kBackupCheckBoxId);
+  form.Click(kPatchButtonId);
   if (backup) form.ExpectNote("Backup copy of the file: game.dat_backup");
   form.ExpectNote("Operation completed!");
   form.WaitForLabel1("     Status: done!");
-  Check(!form.ControlEnabled(kPatchButton), "Patch! disabled after patching");
+  Check(!form.ControlEnabled(kPatchButtonId), "Patch! disabled after patching");
   Check(!FileExists(form.SelfCopyPath()), "SelfCopy deleted by Patch!");
   CheckEqual(ReadBytes(target), c.expected, "the patched target");
   if (backup) {
@@ -259,10 +260,10 @@ void DialogCancelled(const Args& args) {
   const std::string& target = demo.target;
   form.Start(args.folder);
 
-  form.Click(kPatchButton);
+  form.Click(kPatchButtonId);
   form.ExpectNote("Please open the file...");
 
-  form.Click(kSelectFileButton);
+  form.Click(kSelectFileButtonId);
   HWND dialog = form.WaitForFileDialog();
   CheckEqual(form.FileDialogName(dialog), "", "file-name box before any pick");
   // Resizable, without the read-only box (chx1).
@@ -271,23 +272,23 @@ void DialogCancelled(const Args& args) {
   Check(readOnly == nullptr || !IsWindowVisible(readOnly), "the file dialog shows the read-only box");
   form.CancelFileDialog(dialog);
   form.ExpectNote("Please open the file!");
-  CheckEqual(form.ControlText(kLabel1), "     Status: waiting...", "Label1 after a cancelled dialog");
+  CheckEqual(form.ControlText(kLabel1Id), "     Status: waiting...", "Label1 after a cancelled dialog");
 
   SelectTarget(form, target);
   // The dialog opens in the last pick's folder with its name in the box:
   // confirming it as it stands selects the same file again.
   DeleteFileA(form.SelfCopyPath().c_str());
-  form.Click(kSelectFileButton);
+  form.Click(kSelectFileButtonId);
   dialog = form.WaitForFileDialog();
   CheckEqual(form.FileDialogName(dialog), "game.dat", "file-name box starts with the last pick");
   form.PickFile(dialog, form.FileDialogName(dialog));
   Check(WaitUntil([&] { return FileExists(form.SelfCopyPath()); }), "SelfCopy made by the second Select file");
   form.WaitForLabel1("     Status: file selected!");
 
-  form.Click(kSelectFileButton);
+  form.Click(kSelectFileButtonId);
   form.CancelFileDialog(form.WaitForFileDialog());
   form.ExpectNote("Please open the file!");
-  form.Click(kPatchButton);
+  form.Click(kPatchButtonId);
   form.ExpectNote("Please open the file...");
   CheckEqual(ReadBytes(target), c.original, "the target after cancelled runs");
   CloseAndExpectExitCode0(form);
@@ -305,7 +306,7 @@ void LockedTarget(const Args& args) {
   Check(lock != INVALID_HANDLE_VALUE, "cannot lock the target");
   form.Start(args.folder);
 
-  form.Click(kSelectFileButton);
+  form.Click(kSelectFileButtonId);
   form.PickFile(form.WaitForFileDialog(), target);
   const Box report = form.WaitForBox(BoxOwner::Nobody);
   Check(report.text.rfind("Exception FileError in module locked.exe at ", 0) == 0,
@@ -348,7 +349,7 @@ void PatchDuringFadeOut(const Args& args) {
   SelectTarget(form, target);
   // Both are queued before the fade-out's first tick: they arrive in order.
   form.RequestClose();
-  form.Click(kPatchButton);
+  form.Click(kPatchButtonId);
   const Box report = form.WaitForBox(BoxOwner::Nobody);
   Check(report.text.rfind("Exception FileError in module fadeout.exe at ", 0) == 0, "report text: " + report.text);
   Check(report.text.ends_with(".\nFile not found."), "report text: " + report.text);
@@ -363,15 +364,15 @@ void PatchDuringFadeOut(const Args& args) {
 void Keyboard(const Args& args) {
   FormUnderTest form(args.formExe, args.folder, "keys.exe", kNoRecords);
   form.Start(args.folder);
-  Check(WaitUntil([&] { return form.FocusedControl() == kSelectFileButton; }, 5000),
+  Check(WaitUntil([&] { return form.FocusedControl() == kSelectFileButtonId; }, 5000),
         "focus at start on " + std::to_string(form.FocusedControl()));
   form.PressKey(VK_RETURN);
   form.CancelFileDialog(form.WaitForFileDialog());
   form.ExpectNote("Please open the file!");
-  Check(WaitUntil([&] { return form.FocusedControl() == kSelectFileButton; }, 5000),
+  Check(WaitUntil([&] { return form.FocusedControl() == kSelectFileButtonId; }, 5000),
         "focus back on Select file, not on " + std::to_string(form.FocusedControl()));
   form.PressKey(VK_TAB);
-  Check(WaitUntil([&] { return form.FocusedControl() == kPatchButton; }, 5000),
+  Check(WaitUntil([&] { return form.FocusedControl() == kPatchButtonId; }, 5000),
         "Tab moves to Patch!, not to " + std::to_string(form.FocusedControl()));
   form.PressKey(VK_SPACE);
   form.ExpectNote("Please open the file...");
@@ -381,7 +382,7 @@ void Keyboard(const Args& args) {
 void About(const Args& args) {
   FormUnderTest form(args.formExe, args.folder, "about.exe", kNoRecords);
   form.Start(args.folder);
-  form.Click(kAboutButton);
+  form.Click(kAboutButtonId);
   const Box box = form.WaitForBox(BoxOwner::Form1);
   CheckEqual(box.title, "about", "about box title");
   const std::string start =
@@ -403,7 +404,7 @@ struct LabelInk {
 
 LabelInk Label1Ink(FormUnderTest& form) {
   Sleep(300);  // let the label repaint after its change
-  const RECT rect = form.ControlScreenRect(kLabel1);
+  const RECT rect = form.ControlScreenRect(kLabel1Id);
   HDC screen = GetDC(nullptr);
   LabelInk ink;
   for (LONG y = rect.top; y < rect.bottom; ++y) {
@@ -437,7 +438,7 @@ void StatusColours(const Args& args) {
         "Label1 blue after Select file (" + std::to_string(ink.blue) + " blue, " +
             std::to_string(ink.green) + " green pixels)");
 
-  form.Click(kPatchButton);
+  form.Click(kPatchButtonId);
   form.ExpectNote("Operation completed!");
   form.WaitForLabel1("     Status: done!");
   ink = Label1Ink(form);

@@ -22,8 +22,6 @@ int DaysIn(int month, int year) {
   return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
-const char kTrailer[] = "   ";
-
 }  // namespace
 
 std::optional<std::string> DateTextProblem(const std::string& text) {
@@ -54,22 +52,5 @@ std::string DateText(const std::tm& local) {
   char text[40];
   std::snprintf(text, sizeof text, "%02d/%02d/%04d %d:%02d:%02d", local.tm_mon + 1, local.tm_mday,
                 local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
-  return text;
-}
-
-Bytes DateResource(const std::string& text) {
-  Bytes resource(kDateResourceSize, 0);
-  const std::string shown = text + kTrailer;
-  std::copy(shown.begin(), shown.end(), resource.begin());
-  return resource;
-}
-
-std::string DateTextOf(ByteSpan resource) {
-  std::string text;
-  for (const std::uint8_t byte : resource) {
-    if (byte == 0) break;
-    text.push_back(static_cast<char>(byte));
-  }
-  if (text.size() >= 3 && text.ends_with(kTrailer)) text.resize(text.size() - 3);
   return text;
 }

@@ -2,52 +2,66 @@
 
 #include <algorithm>
 
+#include "patch/file_error.h"
+#include "patch/memory_file_routines.h"
 #include "patch/payload.h"
+
+namespace {
+
+constexpr std::size_t kHeaderSize = 5;
+
+// Keeps every record the walk reads, and where the next one begins.
+class RecordCollector final : public RecordListener {
+ public:
+  RecordCollector(std::vector<IpsRecord>& records, const PayloadReader& payload)
+      : records_(records), payload_(payload) {}
+
+  void RecordRead(const IpsRecord& record) override {
+    records_.push_back(record);
+    nextStart_ = payload_.Consumed();
+  }
+
+  // Counted from the first record.
+  std::uint64_t NextStart() const { return nextStart_; }
+
+ private:
+  std::vector<IpsRecord>& records_;
+  const PayloadReader& payload_;
+  std::uint64_t nextStart_ = 0;
+};
+
+}  // namespace
 
 IpsWalk WalkIps(ByteSpan patch, std::size_t base) {
   IpsWalk walk;
-  constexpr std::size_t kHeaderSize = 5;
   if (patch.size() < kHeaderSize || !std::equal(patch.begin(), patch.begin() + kHeaderSize, "PATCH")) {
     walk.problem = "no \"PATCH\" header at " + OffsetText(base);
     return walk;
   }
-  std::size_t at = kHeaderSize;
-  for (;;) {
-    const std::size_t start = at;
-    const auto cutShort = [&] {
-      walk.end = start;
+
+  MemoryFileRoutines files;
+  const std::string name = "patch";
+  files.files[name].assign(patch.begin(), patch.end());
+  const FileHandle file = files.Open(name);
+  files.Seek(file, kHeaderSize);
+  PayloadReader payload(files, file);
+  RecordCollector collector(walk.records, payload);
+  try {
+    StudyRecords(payload, collector);
+    walk.end = kHeaderSize + static_cast<std::size_t>(payload.Consumed());
+    walk.complete = true;
+  } catch (const FileError& error) {
+    if (error.Code() != kEndOfFile) throw;
+    const std::size_t start = kHeaderSize + static_cast<std::size_t>(collector.NextStart());
+    walk.end = start;
+    if (payload.Consumed() == collector.NextStart()) {
+      // Not one byte of a next record: the patch just stops.
+      walk.problem = "the \"EOF\" marker is missing: the patch ends at " + OffsetText(base + start);
+    } else {
       walk.problem = "record " + std::to_string(walk.records.size() + 1) + " at " + OffsetText(base + start) +
                      " is cut short: the patch ends at " + OffsetText(base + patch.size());
-      return walk;
-    };
-    const auto offset = ReadBig(patch, at, 3);
-    if (!offset) {
-      if (at < patch.size()) return cutShort();
-      walk.end = at;
-      walk.problem = "the \"EOF\" marker is missing: the patch ends at " + OffsetText(base + at);
-      return walk;
     }
-    at += 3;
-    if (*offset == kEndMarker) {
-      walk.end = at;
-      walk.complete = true;
-      return walk;
-    }
-    IpsRecord entry{*offset, 0, 0, 0, start};
-    const auto size = ReadBig(patch, at, 2);
-    if (!size) return cutShort();
-    at += 2;
-    entry.size = static_cast<std::uint16_t>(*size);
-    if (entry.size > 0) {
-      if (patch.size() - at < entry.size) return cutShort();
-      at += entry.size;
-    } else {
-      const auto run = ReadBig(patch, at, 3);
-      if (!run) return cutShort();
-      at += 3;
-      entry.runLength = static_cast<std::uint16_t>(*run >> 8);
-      entry.runValue = static_cast<std::uint8_t>(*run);
-    }
-    walk.records.push_back(entry);
   }
+  files.Close(file);
+  return walk;
 }

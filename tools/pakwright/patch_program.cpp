@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "creation_date.h"
 #include "ips_patch.h"
+#include "patch/date_resource.h"
 #include "patch/hex_text.h"
 #include "patch/payload.h"
+#include "patch/resource_names.h"
 #include "pe_resources.h"
 #include "picture.h"
 #include "refusal.h"
@@ -14,13 +15,6 @@
 namespace {
 
 constexpr std::size_t kZeroCount = 4;
-
-// Built at run time so that pakwright, too, holds no signature.
-Bytes Signature() {
-  Bytes signature(kZeroCount, 0);
-  for (const char c : std::string("PATCH")) signature.push_back(static_cast<std::uint8_t>(c));
-  return signature;
-}
 
 void StampDate(Bytes& image, const std::string& dateText) {
   const auto found = FindNamedResource(image, kResourceData, kDateResourceName);
@@ -48,13 +42,6 @@ void StampPicture(Bytes& image, const Bytes& pixels) {
 }
 
 }  // namespace
-
-std::optional<std::size_t> FindSignature(ByteSpan bytes) {
-  const Bytes signature = Signature();
-  const auto found = std::search(bytes.begin(), bytes.end(), signature.begin(), signature.end());
-  if (found == bytes.end()) return std::nullopt;
-  return static_cast<std::size_t>(found - bytes.begin());
-}
 
 MadeProgram MakePatchProgram(ByteSpan program, ByteSpan ips, const std::string& ipsName,
                              const std::string& dateText, const std::optional<Bytes>& picturePixels) {

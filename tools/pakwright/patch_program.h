@@ -29,6 +29,3 @@ struct Inspection {
 // Lists the records the program would write from a patch program, the way
 // "Select file" walks them: from the first signature on, in payload order.
 Inspection InspectPatchProgram(ByteSpan file);
-
-// Where the first payload signature starts, if anywhere.
-std::optional<std::size_t> FindSignature(ByteSpan bytes);

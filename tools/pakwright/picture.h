@@ -1,13 +1,12 @@
 #pragma once
 // The background picture each patch program shows: a 318 x 224 bitmap of
-// 24 bits per pixel, kept as the resource FORM1_IMAGESHOW1_BRUSH_BMP (a
-// 40-byte BITMAPINFOHEADER and bottom-up rows of 956 bytes).
+// 24 bits per pixel, kept as the resource kPictureResourceName (a 40-byte
+// BITMAPINFOHEADER and bottom-up rows of 956 bytes).
 
 #include <string>
 
 #include "byte_view.h"
-
-inline constexpr const char* kPictureResourceName = "FORM1_IMAGESHOW1_BRUSH_BMP";
+#include "patch/resource_names.h"
 inline constexpr int kPictureWidth = 318;
 inline constexpr int kPictureHeight = 224;
 inline constexpr std::size_t kPictureRowSize = 956;  // 318 * 3, padded to 4

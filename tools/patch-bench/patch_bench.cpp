@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "ips_builder.h"
+#include "patch/backup_names.h"
 #include "patch/file_routines.h"
 #include "patch/patch_buttons.h"
 #include "patch/patch_window.h"
@@ -87,29 +89,23 @@ struct Payload {
 
 Payload LargePayload(std::mt19937& random) {
   Payload payload;
-  Bytes& out = payload.bytes;
-  out = {'P', 'A', 'T', 'C', 'H'};
-  auto put = [&](std::uint32_t value, int width) {
-    for (int shift = 8 * (width - 1); shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
-  };
+  IpsBuilder ips;
   for (int i = 0; i < kRecords; ++i) {
     const bool run = i % 10 == 0;
     const std::uint32_t length = run ? random() % 65536 : 1 + random() % 600;
     std::uint32_t offset = random() % static_cast<std::uint32_t>(kTargetSize - length);
     if (offset == kEndMarker) ++offset;
-    put(offset, 3);
     if (run) {
-      put(0, 2);
-      put(length, 2);
-      out.push_back(static_cast<std::uint8_t>(random()));
+      ips.Run(offset, static_cast<std::uint16_t>(length), static_cast<std::uint8_t>(random()));
       ++payload.runs;
     } else {
-      put(length, 2);
-      for (std::uint32_t b = 0; b < length; ++b) out.push_back(static_cast<std::uint8_t>(random()));
+      Bytes data(length);
+      for (auto& byte : data) byte = static_cast<std::uint8_t>(random());
+      ips.Plain(offset, data);
     }
     payload.writtenBytes += length;
   }
-  out.insert(out.end(), {'E', 'O', 'F'});
+  payload.bytes = ips.End();
   return payload;
 }
 

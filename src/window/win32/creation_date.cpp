@@ -2,14 +2,14 @@
 
 #include <windows.h>
 
-#include <algorithm>
+#include "patch/date_resource.h"
 
 std::string ReadCreationDate() {
-  HRSRC resource = FindResourceA(nullptr, "FORM_CREATION_DATE", MAKEINTRESOURCEA(10));  // RT_RCDATA
+  HRSRC resource = FindResourceA(nullptr, kDateResourceName, RT_RCDATA);
   if (resource == nullptr) return {};
   HGLOBAL loaded = LoadResource(nullptr, resource);
   const DWORD size = SizeofResource(nullptr, resource);
-  const auto* bytes = static_cast<const char*>(loaded ? LockResource(loaded) : nullptr);
+  const auto* bytes = static_cast<const std::uint8_t*>(loaded ? LockResource(loaded) : nullptr);
   if (bytes == nullptr) return {};
-  return std::string(bytes, std::find(bytes, bytes + size, '\0'));
+  return DateResourceText(std::span(bytes, size));
 }

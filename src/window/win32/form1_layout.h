@@ -43,6 +43,3 @@ enum TimerId : int {
 
 // Both fades tick as fast as the system allows.
 inline constexpr unsigned kFadeTimerIntervalMs = 1;
-
-inline constexpr const char* kPictureResourceName = "FORM1_IMAGESHOW1_BRUSH_BMP";
-inline constexpr const char* kIconResourceName = "MAINICON";

@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "patch/file_routines.h"
+#include "patch/resource_names.h"
+#include "player/play_song.h"
 #include "window/win32/form1_layout.h"
 #include "window/win32/opacity.h"
 #include "window/win32/show_note.h"
@@ -22,7 +24,7 @@ constexpr DWORD kForm1Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIM
 Win32Form1::Win32Form1(HINSTANCE instance, Form1System& system, FileRoutines& files)
     : instance_(instance),
       files_(files),
-      logic_(*this, system, files, patchState_),
+      logic_(*this, system, files, patchState_, PlaySong),
       label1Colour_(GetSysColor(COLOR_WINDOWTEXT)) {
   icon_ = static_cast<HICON>(LoadImageA(instance_, kIconResourceName, IMAGE_ICON,
                                         GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));

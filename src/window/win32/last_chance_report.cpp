@@ -6,9 +6,10 @@
 #include <exception>
 #include <string>
 
+#include "patch/file_name.h"
+#include "patch/file_routines.h"
 #include "patch/last_chance_report.h"
 #include "window/patch_name.h"
-#include "window/win32/module_path.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ void ShowLastChanceReport() noexcept {
   std::string text = "Exception in module";
   std::string title = "Error";
   try {
-    const std::string program = ModulePath();
+    const std::string program = SystemFileRoutines().ProgramPath();
     text = LastChanceReportForCurrentException(FileNameOf(program));
     // The application's title, as every other box of the program shows it.
     title = PatchNameOf(program);

@@ -30,13 +30,3 @@ TEST(CreationDate, LocalTimeInTheProgramsForm) {
   morning.tm_min = 5;
   EXPECT_EQ(DateText(morning), "09/21/2016 18:05:11");
 }
-
-TEST(CreationDate, ResourceIsTheTextThreeSpacesAndZeros) {
-  const Bytes resource = DateResource("09/21/2016 6:16:11");
-  ASSERT_EQ(resource.size(), 32u);
-  const std::string expected("09/21/2016 6:16:11   \0\0\0\0\0\0\0\0\0\0\0", 32);
-  EXPECT_EQ(std::string(resource.begin(), resource.end()), expected);
-  EXPECT_EQ(DateTextOf(resource), "09/21/2016 6:16:11");
-  const Bytes longest = DateResource("12/31/1999 23:59:59");
-  EXPECT_EQ(longest[22], 0) << "the longest text still ends in a zero byte";
-}

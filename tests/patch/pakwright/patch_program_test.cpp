@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "creation_date.h"
+#include "patch/date_resource.h"
+#include "patch/payload.h"
 #include "pe_fixture.h"
 #include "picture.h"
 #include "refusal.h"

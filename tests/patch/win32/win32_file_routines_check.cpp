@@ -4,9 +4,9 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <functional>
 #include <string>
 
+#include "file_error_of.h"
 #include "patch/file_routines.h"
 
 namespace {
@@ -18,15 +18,6 @@ void Expect(bool holds, const std::string& what) {
     std::printf("FAILED: %s\n", what.c_str());
     ++failures;
   }
-}
-
-int ErrorOf(const std::function<void()>& act) {
-  try {
-    act();
-  } catch (const FileError& error) {
-    return error.Code();
-  }
-  return 0;
 }
 
 void Make(const std::string& name, const std::string& content) {
@@ -73,16 +64,16 @@ int main() {
   files.Seek(file, 8);
   Expect(files.ReadUpTo(file, rest, sizeof rest) == 6, "reads up to the end");
   files.Seek(file, 13);
-  Expect(ErrorOf([&] { files.ReadExact(file, rest, 2); }) == kEndOfFile, "a short read fails with 100");
+  Expect(FileErrorOf([&] { files.ReadExact(file, rest, 2); }) == kEndOfFile, "a short read fails with 100");
   files.Close(file);
   CloseHandle(viewer);
   Expect(Content(target) == std::string("0123456789\0\0ab", 14), "the file grew behind its end");
   Expect(files.FileSize(target) == 14u, "size by name");
 
   // Open failures carry the system's codes.
-  Expect(ErrorOf([&] { files.Open(folder + "\\missing.bin"); }) == ERROR_FILE_NOT_FOUND, "missing file: 2");
+  Expect(FileErrorOf([&] { files.Open(folder + "\\missing.bin"); }) == ERROR_FILE_NOT_FOUND, "missing file: 2");
   const HANDLE holder = CreateFileA(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  Expect(ErrorOf([&] { files.Open(target); }) == ERROR_SHARING_VIOLATION, "held without sharing: 32");
+  Expect(FileErrorOf([&] { files.Open(target); }) == ERROR_SHARING_VIOLATION, "held without sharing: 32");
   CloseHandle(holder);
 
   // Whole-file copies, deletions and look-ups never raise.

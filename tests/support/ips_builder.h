@@ -1,17 +1,19 @@
 #pragma once
 // Small fixtures built in code: IPS payloads, program images and the
-// generated executable that carries them.
+// generated executable that carries them. Header-only, so the drivers of
+// the tests under Wine build their payloads with it too.
 
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
-
-using Bytes = std::vector<std::uint8_t>;
 
 // PatchPayload bytes: "PATCH", records, "EOF".
 class IpsBuilder {
  public:
+  using Bytes = std::vector<std::uint8_t>;
+
   IpsBuilder() { Append({'P', 'A', 'T', 'C', 'H'}); }
   IpsBuilder& Plain(std::uint32_t offset, const Bytes& data) {
     Offset(offset);
@@ -19,6 +21,7 @@ class IpsBuilder {
     bytes_.insert(bytes_.end(), data.begin(), data.end());
     return *this;
   }
+  IpsBuilder& Plain(std::uint32_t offset, std::string_view text) { return Plain(offset, Bytes(text.begin(), text.end())); }
   IpsBuilder& Run(std::uint32_t offset, std::uint16_t length, std::uint8_t value) {
     Offset(offset);
     Word(0);
@@ -52,18 +55,19 @@ class IpsBuilder {
 
 // A program image of the given size (at least 4) with no signature in it,
 // ending in the four zero bytes the payload's signature begins with.
-inline Bytes ProgramImage(std::size_t size) {
-  Bytes image(size, 0);
+inline std::vector<std::uint8_t> ProgramImage(std::size_t size) {
+  std::vector<std::uint8_t> image(size, 0);
   for (std::size_t i = 0; i + 4 < size; ++i) image[i] = static_cast<std::uint8_t>('M' + i % 7);
   return image;
 }
 
 // The program's image followed by the payload, the way pakwright joins
 // them: the image's last four zeros begin the signature.
-inline Bytes Executable(const Bytes& image, const Bytes& payload) {
-  Bytes joined = image;
+inline std::vector<std::uint8_t> Executable(const std::vector<std::uint8_t>& image,
+                                            const std::vector<std::uint8_t>& payload) {
+  std::vector<std::uint8_t> joined = image;
   joined.insert(joined.end(), payload.begin(), payload.end());
   return joined;
 }
 
-inline Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+inline std::vector<std::uint8_t> Text(const std::string& text) { return {text.begin(), text.end()}; }
