@@ -9,6 +9,9 @@ namespace {
 
 // The system's code for a handle that is not open (ERROR_INVALID_HANDLE).
 constexpr int kInvalidHandle = 6;
+// The system's code for a full disk (ERROR_DISK_FULL), where no short
+// write stands between the routine and the system.
+constexpr int kNoRoomLeft = 112;
 
 }  // namespace
 
@@ -70,6 +73,20 @@ void MemoryFileRoutines::Write(FileHandle file, const void* buffer, std::size_t 
   }
   if (count > 0) std::memcpy(bytes.data() + open.position, buffer, count);
   open.position = end;
+}
+
+std::uint64_t MemoryFileRoutines::Length(FileHandle file) { return files.at(NameOf(file)).size(); }
+
+void MemoryFileRoutines::SetLength(FileHandle file, std::uint64_t length) {
+  Bytes& bytes = files.at(NameOf(file));
+  if (length > bytes.max_size()) RaiseFileError(kNoRoomLeft);
+  try {
+    bytes.resize(static_cast<std::size_t>(length));
+  } catch (const std::bad_alloc&) {
+    RaiseFileError(kNoRoomLeft);
+  } catch (const std::length_error&) {
+    RaiseFileError(kNoRoomLeft);
+  }
 }
 
 void MemoryFileRoutines::Close(FileHandle file) {
