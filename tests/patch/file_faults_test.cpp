@@ -59,50 +59,60 @@ struct Row {
   Notes notes;       // GoesOn and ReportFileNotFound: every note shown
 };
 
-const std::vector<Row> kSelectFile = {
-    {"copy C:\\Tools\\fix.exe C:\\Tools\\fix.exe_backup", Seen::ReportFileNotFound, kOriginal, {kSelfCopyNotMade}},
+// Both handlers find the payload in SelfCopy, then open the target.
+const std::vector<Row> kFindPayload = {
     {"open C:\\Tools\\fix.exe_backup", Seen::Report, kOriginal, {}},
     {"seek C:\\Tools\\fix.exe_backup 0", Seen::Report, kOriginal, {}},
     {"readupto C:\\Tools\\fix.exe_backup 262152", Seen::Report, kOriginal, {}},
     {"seek C:\\Tools\\fix.exe_backup 64", Seen::Report, kOriginal, {}},
     {"readupto C:\\Tools\\fix.exe_backup 5", Seen::Report, kOriginal, {}},
     {"open D:\\Games\\game.bin", Seen::Report, kOriginal, {}},
-    {"readupto C:\\Tools\\fix.exe_backup 1048576", Seen::Report, kOriginal, {}},
-    {"seek D:\\Games\\game.bin 1", Seen::Report, kOriginal, {}},
-    {"seek D:\\Games\\game.bin 5", Seen::Report, kOriginal, {}},
-    {"seek D:\\Games\\game.bin 9", Seen::Report, kOriginal, {}},
-    {"seek D:\\Games\\game.bin 20", Seen::Report, kOriginal, {}},
-    {"close C:\\Tools\\fix.exe_backup", Seen::Report, kOriginal, {}},
-    {"close D:\\Games\\game.bin", Seen::Report, kOriginal, {}},
 };
+
+std::vector<Row> Rows(std::initializer_list<std::vector<Row>> parts) {
+  std::vector<Row> rows;
+  for (const auto& part : parts) rows.insert(rows.end(), part.begin(), part.end());
+  return rows;
+}
+
+const std::vector<Row> kSelectFile = Rows({
+    {{"copy C:\\Tools\\fix.exe C:\\Tools\\fix.exe_backup", Seen::ReportFileNotFound, kOriginal, {kSelfCopyNotMade}}},
+    kFindPayload,
+    {
+        {"readupto C:\\Tools\\fix.exe_backup 1048576", Seen::Report, kOriginal, {}},
+        {"seek D:\\Games\\game.bin 1", Seen::Report, kOriginal, {}},
+        {"seek D:\\Games\\game.bin 5", Seen::Report, kOriginal, {}},
+        {"seek D:\\Games\\game.bin 9", Seen::Report, kOriginal, {}},
+        {"seek D:\\Games\\game.bin 20", Seen::Report, kOriginal, {}},
+        {"close C:\\Tools\\fix.exe_backup", Seen::Report, kOriginal, {}},
+        {"close D:\\Games\\game.bin", Seen::Report, kOriginal, {}},
+    },
+});
 
 // With the backup box ticked. The growth is written before any existing
 // byte, so only a failure while those are written leaves the target
 // between the original and the patched file.
-const std::vector<Row> kPatch = {
-    {"copy D:\\Games\\game.bin D:\\Games\\game.bin_backup", Seen::GoesOn, kPatched, {kBackupNotMade, kCompleted}},
-    {"open C:\\Tools\\fix.exe_backup", Seen::Report, kOriginal, {}},
-    {"seek C:\\Tools\\fix.exe_backup 0", Seen::Report, kOriginal, {}},
-    {"readupto C:\\Tools\\fix.exe_backup 262152", Seen::Report, kOriginal, {}},
-    {"seek C:\\Tools\\fix.exe_backup 64", Seen::Report, kOriginal, {}},
-    {"readupto C:\\Tools\\fix.exe_backup 5", Seen::Report, kOriginal, {}},
-    {"open D:\\Games\\game.bin", Seen::Report, kOriginal, {}},
-    // Only a hint for the memory the records' data takes.
-    {"size C:\\Tools\\fix.exe_backup", Seen::GoesOn, kPatched, {kBackupMade, kCompleted}},
-    {"readupto C:\\Tools\\fix.exe_backup 1048576", Seen::Report, kOriginal, {}},
-    {"length D:\\Games\\game.bin", Seen::Report, kOriginal, {}},
-    {"seek D:\\Games\\game.bin 20", Seen::Report, kOriginal, {}},
-    {"write D:\\Games\\game.bin 4", Seen::Report, kOriginal, {}},  // the growth: the length is set back
-    {"seek D:\\Games\\game.bin 1", Seen::Report, kGrown, {}},
-    {"write D:\\Games\\game.bin 1", Seen::Report, kGrown, {}},
-    {"seek D:\\Games\\game.bin 5", Seen::Report, kGrownA, {}},
-    {"write D:\\Games\\game.bin 1", Seen::Report, kGrownA, {}},
-    {"seek D:\\Games\\game.bin 9", Seen::Report, kGrownAB, {}},
-    {"write D:\\Games\\game.bin 2", Seen::Report, kGrownAB, {}},
-    {"close C:\\Tools\\fix.exe_backup", Seen::Report, kPatched, {}},
-    {"close D:\\Games\\game.bin", Seen::Report, kPatched, {}},
-    {"remove C:\\Tools\\fix.exe_backup", Seen::GoesOn, kPatched, {kBackupMade, kSelfCopyNotDeleted, kCompleted}},
-};
+const std::vector<Row> kPatch = Rows({
+    {{"copy D:\\Games\\game.bin D:\\Games\\game.bin_backup", Seen::GoesOn, kPatched, {kBackupNotMade, kCompleted}}},
+    kFindPayload,
+    {
+        // Only a hint for the memory the records' data takes.
+        {"size C:\\Tools\\fix.exe_backup", Seen::GoesOn, kPatched, {kBackupMade, kCompleted}},
+        {"readupto C:\\Tools\\fix.exe_backup 1048576", Seen::Report, kOriginal, {}},
+        {"length D:\\Games\\game.bin", Seen::Report, kOriginal, {}},
+        {"seek D:\\Games\\game.bin 20", Seen::Report, kOriginal, {}},
+        {"write D:\\Games\\game.bin 4", Seen::Report, kOriginal, {}},  // the growth: the length is set back
+        {"seek D:\\Games\\game.bin 1", Seen::Report, kGrown, {}},
+        {"write D:\\Games\\game.bin 1", Seen::Report, kGrown, {}},
+        {"seek D:\\Games\\game.bin 5", Seen::Report, kGrownA, {}},
+        {"write D:\\Games\\game.bin 1", Seen::Report, kGrownA, {}},
+        {"seek D:\\Games\\game.bin 9", Seen::Report, kGrownAB, {}},
+        {"write D:\\Games\\game.bin 2", Seen::Report, kGrownAB, {}},
+        {"close C:\\Tools\\fix.exe_backup", Seen::Report, kPatched, {}},
+        {"close D:\\Games\\game.bin", Seen::Report, kPatched, {}},
+        {"remove C:\\Tools\\fix.exe_backup", Seen::GoesOn, kPatched, {kBackupMade, kSelfCopyNotDeleted, kCompleted}},
+    },
+});
 
 // The same with the box unticked: no copy, no backup note.
 std::vector<Row> WithoutBackup(const std::vector<Row>& ticked) {
