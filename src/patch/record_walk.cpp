@@ -76,7 +76,7 @@ class Applied final : public RecordBytes {
     if (run.length > 0 && listener_.Execute()) changes_.AddRun(offset, run.length, run.value);
   }
 
-  void WriteOut() { changes_.WriteTo(files_, target_); }
+  void WriteOut() { changes_.WriteGrowthFirst(files_, target_); }
 
  private:
   RecordListener& listener_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -120,23 +121,36 @@ void TargetChanges::Compact() {
   data_ = std::move(keptData);
 }
 
-void TargetChanges::WriteTo(FileRoutines& files, FileHandle target) {
-  const std::vector<Piece> pieces = VisiblePieces();
-  if (pieces.empty()) return;
+void TargetChanges::WritePieces(FileRoutines& files, FileHandle target, const std::vector<Piece>& pieces,
+                                std::uint64_t from, std::uint64_t to) const {
   BlockWriter writer(files, target);
-  // The part of a piece that falls in [from, to).
-  auto put = [&](const Piece& piece, std::uint64_t from, std::uint64_t to) {
+  for (const Piece& piece : pieces) {
     const std::uint64_t begin = std::max(piece.start, from);
     const std::uint64_t end = std::min(piece.start + piece.length, to);
-    if (begin >= end) return;
+    if (begin >= end) continue;
     const Change& change = changes_[piece.change];
     if (change.run) {
       writer.Fill(begin, change.runValue, end - begin);
     } else {
       writer.Copy(begin, data_.data() + change.dataAt + (begin - change.offset), end - begin);
     }
-  };
+  }
+  writer.Flush();
+}
 
+void TargetChanges::Forget() {
+  changes_.clear();
+  data_.clear();
+}
+
+void TargetChanges::WriteTo(FileRoutines& files, FileHandle target) {
+  WritePieces(files, target, VisiblePieces(), 0, std::numeric_limits<std::uint64_t>::max());
+  Forget();
+}
+
+void TargetChanges::WriteGrowthFirst(FileRoutines& files, FileHandle target) {
+  const std::vector<Piece> pieces = VisiblePieces();
+  if (pieces.empty()) return;
   const std::uint64_t oldLength = files.Length(target);
   const std::uint64_t newLength = pieces.back().start + pieces.back().length;
   if (newLength > oldLength) {
@@ -144,8 +158,7 @@ void TargetChanges::WriteTo(FileRoutines& files, FileHandle target) {
     // space, and the disk could then fill up under the records' writes.
     // Gaps between the new stretches read as zeros and are never written.
     try {
-      for (const Piece& piece : pieces) put(piece, oldLength, newLength);
-      writer.Flush();
+      WritePieces(files, target, pieces, oldLength, newLength);
     } catch (const FileError&) {
       // The file is left as it was; the growth's own failure is what the
       // user is told, whether or not the length could be set back.
@@ -156,11 +169,6 @@ void TargetChanges::WriteTo(FileRoutines& files, FileHandle target) {
       throw;
     }
   }
-  for (const Piece& piece : pieces) {
-    if (piece.start >= oldLength) break;
-    put(piece, 0, oldLength);
-  }
-  writer.Flush();
-  changes_.clear();
-  data_.clear();
+  WritePieces(files, target, pieces, 0, oldLength);
+  Forget();
 }

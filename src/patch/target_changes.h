@@ -37,13 +37,15 @@ class TargetChanges {
   // comes after still wins over it.
   void Compact();
 
-  // Writes the final bytes of every changed stretch into the target and
-  // forgets the changes. First the growth past the target's end: a disk
+  // Writes the final bytes of every changed stretch into the target, in
+  // file order, and forgets the changes. Writing in several batches, each
+  // after the one before, gives the same result as one batch.
+  void WriteTo(FileRoutines& files, FileHandle target);
+  // The same bytes, with the growth past the target's end first: a disk
   // too full for it fails there, the length is set back to what it was,
   // and no existing byte has changed. Then the existing bytes, in file
-  // order. Writing in several batches, each after the one before, gives
-  // the same result as one batch.
-  void WriteTo(FileRoutines& files, FileHandle target);
+  // order.
+  void WriteGrowthFirst(FileRoutines& files, FileHandle target);
 
  private:
   struct Change {
@@ -61,6 +63,10 @@ class TargetChanges {
   };
   // In file order, none overlapping.
   std::vector<Piece> VisiblePieces() const;
+  // The pieces' bytes that fall in [from, to), in file order.
+  void WritePieces(FileRoutines& files, FileHandle target, const std::vector<Piece>& pieces, std::uint64_t from,
+                   std::uint64_t to) const;
+  void Forget();
 
   std::vector<Change> changes_;
   std::vector<std::uint8_t> data_;

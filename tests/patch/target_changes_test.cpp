@@ -47,7 +47,9 @@ void Collect(TargetChanges& collected, const Change& change) {
   }
 }
 
-// How the changes held so far are dealt with after some of them.
+// How the changes held so far are dealt with after some of them: written
+// in file order, or compacted and in the end written growth first, as
+// "Patch!" does.
 enum class Between { Write, Compact };
 
 // Applies the changes, writing or compacting after the given change numbers.
@@ -69,7 +71,11 @@ Bytes InBatches(const Bytes& target, const std::vector<Change>& changes, const s
       ++nextEnd;
     }
   }
-  collected.WriteTo(files, file);
+  if (between == Between::Write) {
+    collected.WriteTo(files, file);
+  } else {
+    collected.WriteGrowthFirst(files, file);
+  }
   files.Close(file);
   return files.files["target"];
 }
@@ -168,7 +174,7 @@ struct GrowingFixture {
 // a disk too full for the growth fails before any of them changes.
 TEST(TargetChanges, TheGrowthIsWrittenBeforeTheExistingBytes) {
   GrowingFixture f;
-  f.changes.WriteTo(f.files, f.file);
+  f.changes.WriteGrowthFirst(f.files, f.file);
   std::vector<std::string> writes;
   for (const std::string& line : f.files.Trace()) {
     if (line.starts_with("seek") || line.starts_with("write")) writes.push_back(line);
@@ -196,13 +202,13 @@ TEST(TargetChanges, AFailedGrowthLeavesTheTargetAsItWas) {
   for (const auto& c : cases) {
     GrowingFixture f;
     f.files.faults = c.faults;
-    EXPECT_EQ(FileErrorOf([&] { f.changes.WriteTo(f.files, f.file); }), c.raised) << c.name;
+    EXPECT_EQ(FileErrorOf([&] { f.changes.WriteGrowthFirst(f.files, f.file); }), c.raised) << c.name;
     EXPECT_EQ(f.files.files["target"], Text("0123456789")) << c.name;
   }
 
   GrowingFixture stuck;
   stuck.files.faults = {{"write", 2, kDiskFull}, {"setlength", 1, 5}};
-  EXPECT_EQ(FileErrorOf([&] { stuck.changes.WriteTo(stuck.files, stuck.file); }), kDiskFull);
+  EXPECT_EQ(FileErrorOf([&] { stuck.changes.WriteGrowthFirst(stuck.files, stuck.file); }), kDiskFull);
   const Bytes& left = stuck.files.files["target"];
   EXPECT_EQ(Bytes(left.begin(), left.begin() + 10), Text("0123456789")) << "no existing byte changed";
 }
