@@ -19,7 +19,8 @@ class BlockWriter {
       : files_(files), target_(target), block_(std::make_unique<std::uint8_t[]>(kWriteBlock)) {}
 
   void Copy(std::uint64_t position, const std::uint8_t* bytes, std::uint64_t count) {
-    Put(position, count, [&](std::uint8_t* to, std::size_t done, std::size_t step) { std::memcpy(to, bytes + done, step); });
+    Put(position, count,
+        [&](std::uint8_t* to, std::size_t done, std::size_t step) { std::memcpy(to, bytes + done, step); });
   }
   void Fill(std::uint64_t position, std::uint8_t value, std::uint64_t count) {
     Put(position, count, [&](std::uint8_t* to, std::size_t, std::size_t step) { std::memset(to, value, step); });

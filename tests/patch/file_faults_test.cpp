@@ -204,7 +204,8 @@ void RunEveryFault(Handler handler, bool backup, const std::vector<Row>& rows) {
       } else {
         const int reported = row.seen == Seen::Report ? code : kFileNotFound;
         ASSERT_TRUE(run.report) << what;
-        EXPECT_TRUE(run.report->starts_with("Exception FileError in module fix.exe at ")) << what << ": " << *run.report;
+        EXPECT_TRUE(run.report->starts_with("Exception FileError in module fix.exe at "))
+            << what << ": " << *run.report;
         EXPECT_TRUE(run.report->ends_with(".\n" + kReportTexts.at(reported) + ".")) << what << ": " << *run.report;
         EXPECT_EQ(std::count(notes.begin(), notes.end(), kCompleted), 0) << what;
         if (row.seen == Seen::ReportFileNotFound) {
