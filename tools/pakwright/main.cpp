@@ -1,7 +1,7 @@
 // pakwright: makes patch programs and lists what they hold.
 //
 //   pakwright make --program form.exe --ips fix.ips --out fix.exe
-//                  [--date "MM/DD/YYYY H:MM:SS"] [--picture picture.bmp]
+//                  [--date "MM/DD/YYYY H:MM:SS"] [--picture picture.png]
 //   pakwright inspect fix.exe
 //
 // Exit codes: 0 done, 1 input refused (nothing written), 2 usage.
@@ -28,11 +28,13 @@ constexpr int kUsage = 2;
 
 const char kUsageText[] =
     "usage: pakwright make --program form.exe --ips fix.ips --out fix.exe\n"
-    "                      [--date \"MM/DD/YYYY H:MM:SS\"] [--picture picture.bmp]\n"
+    "                      [--date \"MM/DD/YYYY H:MM:SS\"] [--picture picture.png]\n"
     "       pakwright inspect fix.exe\n"
     "\n"
     "make     writes the program with its creation date (default: now) and, if\n"
-    "         given, its 318 x 224 24-bit picture, followed by the IPS patch\n"
+    "         given, its picture (PNG, JPEG, BMP, GIF or TGA), followed by the IPS\n"
+    "         patch; the picture is scaled to cover the 318 x 224 background and\n"
+    "         its centre kept\n"
     "inspect  lists the records a patch program writes, in payload order\n";
 
 struct UsageError {
