@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "pe_fixture.h"
+#include "picture_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -91,6 +92,22 @@ TEST_F(PakwrightCommand, MakeWritesThePatchProgramAndInspectListsIt) {
                       "     2   10203       10204      2  data\n"),
             std::string::npos)
       << out_;
+}
+
+TEST_F(PakwrightCommand, PictureCoversTheBackgroundOrWithPictureFitShowsWhole) {
+  // Twice as wide as the background, white: covering fills it, fitting
+  // leaves black bars above and below.
+  const Bytes png = PngFile(Paint(636, 224, [](int, int) { return Rgba{255, 255, 255}; }));
+  Write("wide.png", std::string(png.begin(), png.end()));
+  const std::size_t pixelsAt = MakePeFixture().pictureAt + 40;
+  const auto bottomLeftAndMiddle = [&] {
+    const std::string made = Read("fix.exe");
+    return std::string{made.at(pixelsAt), made.at(pixelsAt + 956 * 112)};
+  };
+  ASSERT_EQ(Run("make --program form.exe --ips fix.ips --out fix.exe --picture wide.png"), 0) << err_;
+  EXPECT_EQ(bottomLeftAndMiddle(), "\xFF\xFF");
+  ASSERT_EQ(Run("make --program form.exe --ips fix.ips --out fix.exe --picture-fit --picture wide.png"), 0) << err_;
+  EXPECT_EQ(bottomLeftAndMiddle(), std::string("\0\xFF", 2));
 }
 
 TEST_F(PakwrightCommand, DateDefaultsToNow) {
