@@ -9,8 +9,8 @@
 #include "rgb_picture.h"
 
 // The most pixels a picture may have, 64 megapixels (8192 x 8192): more
-// than any camera's photo. Decoding one that large takes some 460 MB for a
-// JPEG, 1 GB for a 16-bit PNG with alpha.
+// than nearly any camera's photo. Decoding one that large takes some 460 MB
+// for a JPEG, 1 GB for a 16-bit PNG with alpha.
 inline constexpr std::uint64_t kMaxPicturePixels = 8192ull * 8192;
 // The longest side: scaling needs memory for every column or row of a side.
 inline constexpr std::int64_t kMaxPictureSide = 65536;
