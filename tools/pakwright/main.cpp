@@ -1,7 +1,7 @@
 // pakwright: makes patch programs and lists what they hold.
 //
 //   pakwright make --program form.exe --ips fix.ips --out fix.exe
-//                  [--date "MM/DD/YYYY H:MM:SS"] [--picture picture.bmp]
+//                  [--date "MM/DD/YYYY H:MM:SS"] [--picture picture.png [--picture-fit]]
 //   pakwright inspect fix.exe
 //
 // Exit codes: 0 done, 1 input refused (nothing written), 2 usage.
@@ -28,11 +28,13 @@ constexpr int kUsage = 2;
 
 const char kUsageText[] =
     "usage: pakwright make --program form.exe --ips fix.ips --out fix.exe\n"
-    "                      [--date \"MM/DD/YYYY H:MM:SS\"] [--picture picture.bmp]\n"
+    "                      [--date \"MM/DD/YYYY H:MM:SS\"] [--picture picture.png [--picture-fit]]\n"
     "       pakwright inspect fix.exe\n"
     "\n"
     "make     writes the program with its creation date (default: now) and, if\n"
-    "         given, its 318 x 224 24-bit picture, followed by the IPS patch\n"
+    "         given, its picture (PNG, JPEG, BMP, GIF or TGA), followed by the IPS\n"
+    "         patch; the picture is scaled to cover the 318 x 224 background and\n"
+    "         its centre kept, or with --picture-fit shown whole on black\n"
     "inspect  lists the records a patch program writes, in payload order\n";
 
 struct UsageError {
@@ -49,24 +51,34 @@ std::string NowText() {
 int Make(const std::vector<std::string>& args) {
   static const char* const kKnown[] = {"--program", "--ips", "--out", "--date", "--picture"};
   std::map<std::string, std::string> options;
-  for (std::size_t i = 0; i < args.size(); i += 2) {
-    const std::string& name = args[i];
+  bool letterbox = false;
+  for (std::size_t i = 0; i < args.size();) {
+    const std::string& name = args[i++];
+    if (name == "--picture-fit") {  // a switch: no value follows
+      if (letterbox) throw UsageError{name + " given twice"};
+      letterbox = true;
+      continue;
+    }
     if (std::find(std::begin(kKnown), std::end(kKnown), name) == std::end(kKnown)) {
       throw UsageError{"unknown option " + name};
     }
-    if (i + 1 >= args.size()) throw UsageError{name + " needs a value"};
-    if (!options.emplace(name, args[i + 1]).second) throw UsageError{name + " given twice"};
+    if (i >= args.size()) throw UsageError{name + " needs a value"};
+    if (!options.emplace(name, args[i++]).second) throw UsageError{name + " given twice"};
   }
   for (const char* required : {"--program", "--ips", "--out"}) {
     if (options.count(required) == 0) throw UsageError{std::string("make needs ") + required};
   }
+  if (letterbox && options.count("--picture") == 0) throw UsageError{"--picture-fit needs --picture"};
 
   const std::string date = options.count("--date") ? options["--date"] : NowText();
   if (const auto problem = DateTextProblem(date)) throw Refusal(*problem);
   const Bytes program = ReadWholeFile(options["--program"]);
   const Bytes ips = ReadWholeFile(options["--ips"]);
   std::optional<Bytes> pixels;
-  if (options.count("--picture")) pixels = PicturePixels(ReadWholeFile(options["--picture"]), options["--picture"]);
+  if (options.count("--picture")) {
+    pixels = PicturePixels(ReadWholeFile(options["--picture"]), options["--picture"],
+                           letterbox ? PictureFit::Letterbox : PictureFit::Cover);
+  }
 
   const MadeProgram made = MakePatchProgram(program, ips, options["--ips"], date, pixels);
   for (const std::string& warning : made.warnings) std::fprintf(stderr, "pakwright: warning: %s\n", warning.c_str());
