@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "byte_view.h"
+#include "patch/byte_view.h"
 #include "rgb_picture.h"
 
 // The most pixels a picture may have, 64 megapixels (8192 x 8192): more

@@ -2,7 +2,7 @@
 // A picture as plain pixels, between decoding and the program's bitmap:
 // rows top-down, three bytes a pixel (red, green, blue), no padding.
 
-#include "byte_view.h"
+#include "patch/byte_view.h"
 
 struct RgbPicture {
   int width = 0;

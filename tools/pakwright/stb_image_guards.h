@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "byte_view.h"
+#include "patch/byte_view.h"
 
 // The decoder writes past the end of its table when a JPEG's Huffman table
 // lists more than 256 codes. This walks the file's markers as the decoder

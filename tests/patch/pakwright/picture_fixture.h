@@ -7,7 +7,7 @@
 #include <ostream>
 #include <vector>
 
-#include "byte_view.h"
+#include "patch/byte_view.h"
 
 struct Rgba {
   std::uint8_t r = 0, g = 0, b = 0, a = 255;
