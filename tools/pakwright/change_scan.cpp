@@ -74,46 +74,85 @@ std::int64_t FirstEqual(const std::uint8_t* bytes, std::uint8_t value, std::int6
   return from;
 }
 
-ChangeScan::ChangeScan(ByteSpan original, ByteSpan modified)
-    : original_(original),
-      modified_(modified),
-      common_(static_cast<std::int64_t>(std::min(original.size(), modified.size()))) {}
+namespace {
 
-std::optional<Span> ChangeScan::NextPiece() {
-  const std::uint8_t* const a = original_.data();
-  const std::uint8_t* const b = modified_.data();
-  if (at_ < common_) {
-    const std::int64_t start = FirstDifference(a, b, at_, common_);
-    if (start < common_) {
-      at_ = FirstAgreement(a, b, start, common_);
-      return Span{start, at_};
+// One bit per byte of the word, lowest byte first: set where the byte is
+// not zero.
+std::uint64_t NonZeroBits(std::uint64_t word) {
+  constexpr std::uint64_t kLows = ~kHighs;
+  const std::uint64_t high = (((word & kLows) + kLows) | word) & kHighs;
+  // Gathers the eight high bits into the top byte, in byte order.
+  return ((high >> 7) * 0x0102040810204080u) >> 56;
+}
+
+constexpr std::int64_t kBlock = 64;
+
+}  // namespace
+
+ChangeScan::ChangeScan(ByteSpan original, ByteSpan modified)
+    : original_(original.data()),
+      modified_(modified.data()),
+      common_(static_cast<std::int64_t>(std::min(original.size(), modified.size()))),
+      size_(static_cast<std::int64_t>(modified.size())),
+      grows_(modified.size() > original.size()) {}
+
+std::uint64_t ChangeScan::Mask(std::int64_t block) const {
+  const std::int64_t end = block + kBlock;
+  const std::int64_t last = grows_ ? size_ - 1 : size_;
+  std::uint64_t mask = 0;
+  if (end <= common_) {
+    std::uint64_t any = 0;
+    std::uint64_t words[8];
+    for (int i = 0; i < 8; ++i) {
+      words[i] = Word(original_ + block + 8 * i) ^ Word(modified_ + block + 8 * i);
+      any |= words[i];
     }
-    at_ = common_;
+    if (any == 0) return 0;
+    for (int i = 0; i < 8; ++i) mask |= NonZeroBits(words[i]) << (8 * i);
+    return mask;
   }
-  const auto size = static_cast<std::int64_t>(modified_.size());
-  if (at_ >= size || size <= static_cast<std::int64_t>(original_.size())) return std::nullopt;
-  // Growth: the last byte is written whatever it holds.
-  const std::int64_t last = size - 1;
-  const std::int64_t start = FirstOther(b, 0, at_, last);
-  std::int64_t end = start == last ? size : FirstEqual(b, 0, start, last);
-  if (end == last) end = size;
-  at_ = end;
-  return Span{start, end};
+  if (block >= common_ && end <= last) {
+    std::uint64_t any = 0;
+    std::uint64_t words[8];
+    for (int i = 0; i < 8; ++i) {
+      words[i] = Word(modified_ + block + 8 * i);
+      any |= words[i];
+    }
+    if (any == 0) return 0;
+    for (int i = 0; i < 8; ++i) mask |= NonZeroBits(words[i]) << (8 * i);
+    return mask;
+  }
+  // A block where the files' common part, the growth or MODIFIED ends.
+  for (std::int64_t at = block; at < std::min(end, size_); ++at) {
+    const bool must = at < common_ ? original_[at] != modified_[at] : modified_[at] != 0 || at == last;
+    if (must) mask |= std::uint64_t{1} << (at - block);
+  }
+  return mask;
 }
 
 std::optional<Span> ChangeScan::Next() {
-  std::optional<Span> span = pending_ ? pending_ : NextPiece();
-  pending_.reset();
-  if (!span) return std::nullopt;
-  // A stretch ending where ORIGINAL ends may go on into the growth.
-  for (;;) {
-    const std::optional<Span> next = NextPiece();
-    if (!next) break;
-    if (next->start != span->end) {
-      pending_ = next;
-      break;
-    }
-    span->end = next->end;
+  if (!started_) {
+    started_ = true;
+    mask_ = ahead_ = size_ > 0 ? Mask(0) : 0;
   }
-  return span;
+  while (ahead_ == 0) {
+    block_ += kBlock;
+    if (block_ >= size_) return std::nullopt;
+    mask_ = ahead_ = Mask(block_);
+  }
+  const std::int64_t start = block_ + std::countr_zero(ahead_);
+  // The stretch ends at the first clear bit after its start.
+  std::uint64_t clear = ~mask_ & ~((ahead_ & -ahead_) * 2 - 1);
+  while (clear == 0) {
+    block_ += kBlock;
+    if (block_ >= size_) {
+      ahead_ = 0;
+      return Span{start, size_};
+    }
+    mask_ = Mask(block_);
+    clear = ~mask_;
+  }
+  const int endBit = std::countr_zero(clear);
+  ahead_ = mask_ & (~std::uint64_t{0} << endBit);
+  return Span{start, std::min(size_, block_ + endBit)};
 }

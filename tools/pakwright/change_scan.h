@@ -19,6 +19,8 @@ struct Span {
   std::int64_t end;
 };
 
+// Looks at 64 bytes at a time, as a mask with a bit for each byte that
+// must be written, so that a stretch of any length costs a few steps.
 class ChangeScan {
  public:
   // Both views must outlive the scan.
@@ -28,13 +30,18 @@ class ChangeScan {
   std::optional<Span> Next();
 
  private:
-  std::optional<Span> NextPiece();
+  // The mask of the 64 bytes from block on (a multiple of 64).
+  std::uint64_t Mask(std::int64_t block) const;
 
-  ByteSpan original_;
-  ByteSpan modified_;
+  const std::uint8_t* original_;
+  const std::uint8_t* modified_;
   std::int64_t common_;  // bytes both files hold
-  std::int64_t at_ = 0;  // where the search goes on
-  std::optional<Span> pending_;
+  std::int64_t size_;    // MODIFIED's
+  bool grows_;
+  std::int64_t block_ = 0;   // the block looked at
+  std::uint64_t mask_ = 0;   // its mask
+  std::uint64_t ahead_ = 0;  // its bits not yet returned in a stretch
+  bool started_ = false;
 };
 
 // First position in [from, to) where the bytes differ, or to.

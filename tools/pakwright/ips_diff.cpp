@@ -1,5 +1,6 @@
 #include "ips_diff.h"
 
+#include <cstring>
 #include <vector>
 
 #include "change_scan.h"
@@ -10,21 +11,26 @@ namespace {
 
 std::string ByteCount(std::int64_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
 
-void PutBig(Bytes& out, std::int64_t value, int width) {
-  for (int shift = 8 * (width - 1); shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+void PutBig(std::uint8_t* at, std::int64_t value, int width) {
+  for (int i = width; i-- > 0; value >>= 8) at[i] = static_cast<std::uint8_t>(value);
 }
 
 void Encode(const DiffRecord& record, const std::uint8_t* modified, IpsDiff& diff) {
   Bytes& out = diff.patch;
-  PutBig(out, record.start, 3);
+  const std::size_t at = out.size();
   if (record.run) {
-    PutBig(out, 0, 2);
-    PutBig(out, record.length, 2);
-    out.push_back(modified[record.start]);
+    out.resize(at + 8);
+    PutBig(&out[at], record.start, 3);
+    PutBig(&out[at + 3], 0, 2);
+    PutBig(&out[at + 5], record.length, 2);
+    out[at + 7] = modified[record.start];
     ++diff.runs;
   } else {
-    PutBig(out, record.length, 2);
-    out.insert(out.end(), modified + record.start, modified + record.start + record.length);
+    const auto length = static_cast<std::size_t>(record.length);
+    out.resize(at + 5 + length);
+    PutBig(&out[at], record.start, 3);
+    PutBig(&out[at + 3], record.length, 2);
+    std::memcpy(&out[at + 5], modified + record.start, length);
   }
   ++diff.records;
 }
@@ -46,6 +52,9 @@ IpsDiff DiffIps(ByteSpan original, ByteSpan modified, const DiffOptions& options
   }
 
   IpsDiff diff;
+  // Room for the largest patch there can be, a 6-byte record for every
+  // byte: only the pages written take memory, and the patch never moves.
+  diff.patch.reserve(8 + 6 * modified.size());
   diff.patch = {'P', 'A', 'T', 'C', 'H'};
   ChangeScan scan(original, modified);
   OptimalRecords optimum;
@@ -66,7 +75,10 @@ IpsDiff DiffIps(ByteSpan original, ByteSpan modified, const DiffOptions& options
                     std::to_string(limits.maxLength) + " bytes at most, up to " +
                     OffsetText(static_cast<std::size_t>(limits.Reach() - 1)));
     }
-    if (!group.empty() && CanSolveApart(modified.data(), group.back().end, span->start, limits)) solveGroup();
+    if (!group.empty() && span->start - group.back().end > kWidestBridge &&
+        CanSolveApart(modified.data(), group.back().end, span->start, limits)) {
+      solveGroup();
+    }
     group.push_back(*span);
   }
   if (!group.empty()) solveGroup();

@@ -1,6 +1,7 @@
 #include "optimal_records.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -35,13 +36,30 @@ constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max() / 4;
 // one wins that tie; so only four or more equal bytes can make a run.
 constexpr std::int64_t kShortestRun = 4;
 
-// A plain record bridging this many bytes that need no change costs no
-// more than ending it and starting another after them, even one that must
-// start a byte early because the byte after the gap sits at the "EOF"
-// offset. One more, and the bridge always costs more.
-constexpr std::int64_t kWidestBridge = 6;
+// A plain record bridging up to this many bytes that need no change costs
+// less than a new header, or as much, where one record beats two.
+constexpr std::int64_t kCheapBridge = 5;
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// Whether four equal bytes follow one another anywhere in [from, to).
+bool HasFourEqual(const std::uint8_t* bytes, std::int64_t from, std::int64_t to) {
+  std::int64_t at = from;
+  for (; to - at >= 8; at += 5) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + at, sizeof word);
+    // Byte k of pairs is zero where bytes k and k + 1 are equal, byte k of
+    // fours where bytes k to k + 3 are (k up to 4 inside the word).
+    const std::uint64_t pairs = word ^ (word >> 8);
+    const std::uint64_t fours = pairs | (pairs >> 8) | (pairs >> 16) | 0xFFFFFF0000000000u;
+    if (((fours - 0x0101010101010101u) & ~fours & 0x8080808080808080u) != 0) return true;
+  }
+  for (std::int64_t equal = 1; at + 1 < to; ++at) {
+    equal = bytes[at + 1] == bytes[at] ? equal + 1 : 1;
+    if (equal >= 4) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -67,14 +85,47 @@ std::int64_t OptimalRecords::Solve(std::span<const Span> spans, const std::uint8
   // The first record may start a byte early, for "EOF", or at the last
   // offset a record may start at.
   const std::int64_t start = first == 0 ? 0 : std::min(first - 1, limits.lastStart);
-  const std::int64_t end = spans.back().end;
-  Reset(start);
+  const std::size_t before = records.size();
+  if (!SolveSimple(spans, limits, records)) SolveGeneral(spans, start, records);
+  std::int64_t size = 0;
+  for (std::size_t i = before; i < records.size(); ++i) size += records[i].run ? 8 : 5 + records[i].length;
+  return size;
+}
 
+bool OptimalRecords::SolveSimple(std::span<const Span> spans, const IpsLimits& limits,
+                                 std::vector<DiffRecord>& records) const {
+  // Where the group fits in one record, every start is allowed and no run
+  // can pay, the only choice is at each gap, and it is the same at every
+  // gap: bridge it (up to five bytes) or end the record.
+  const std::int64_t first = spans.front().start;
+  const std::int64_t end = spans.back().end;
+  if (end - first > limits.maxLength || end - 1 > limits.lastStart) return false;
+  if (limits.forbiddenStart >= first && limits.forbiddenStart < end) return false;
+  if (HasFourEqual(modified_, std::max<std::int64_t>(0, first - 1), end)) return false;
+  std::int64_t from = first;
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    if (i + 1 < spans.size() && spans[i + 1].start - spans[i].end <= kCheapBridge) continue;
+    records.push_back({from, spans[i].end - from, false});
+    if (i + 1 < spans.size()) from = spans[i + 1].start;
+  }
+  return true;
+}
+
+void OptimalRecords::SolveGeneral(std::span<const Span> spans, std::int64_t start, std::vector<DiffRecord>& records) {
+  const std::int64_t end = spans.back().end;
+  const std::uint8_t* const modified = modified_;
+  Reset(start);
   // The stretch of equal modified bytes [runStart, runEnd) looked at last,
   // cut to the group.
   std::int64_t runStart = start, runEnd = start;
   const auto runAt = [&](std::int64_t at) {
     const std::uint8_t value = modified[at];
+    if (at + 1 < end && modified[at + 1] != value && (at == runEnd || modified[at - 1] != value)) {
+      // The common case inside changed data: a run of one byte.
+      runStart = at;
+      runEnd = at + 1;
+      return;
+    }
     std::int64_t from = at;
     // Only bytes past the run looked at before can belong to a new one.
     const std::int64_t lowest = std::max(start, runEnd);
@@ -116,7 +167,6 @@ std::int64_t OptimalRecords::Solve(std::span<const Span> spans, const std::uint8
   if (size != weight / kByte || static_cast<std::int64_t>(records.size() - before) != weight % kByte) {
     throw std::logic_error("the records traced back do not match their weight");
   }
-  return size;
 }
 
 void OptimalRecords::Reset(std::int64_t start) {
@@ -239,6 +289,8 @@ void OptimalRecords::Offer(const Piece& piece) {
 }
 
 std::size_t OptimalRecords::PieceAt(std::int64_t boundary) const {
+  // Most look-ups are for the boundary just solved.
+  if (boundary > pieces_.back().x0) return pieces_.size() - 1;
   const auto it = std::lower_bound(pieces_.begin(), pieces_.end(), boundary,
                                    [](const Piece& piece, std::int64_t at) { return piece.x1 < at; });
   return static_cast<std::size_t>(it - pieces_.begin());

@@ -33,10 +33,17 @@ struct DiffRecord {
   bool run;  // all length bytes equal MODIFIED's byte at start
 };
 
+// A plain record bridging this many bytes that need no change costs no
+// more than ending it and starting another after them, even one that must
+// start a byte early because the byte after the gap sits at the "EOF"
+// offset. One more, and the bridge always costs more.
+inline constexpr std::int64_t kWidestBridge = 6;
+
 // Whether no cheapest layout has a record that writes both the byte before
 // a gap and the byte after it, so the stretches on either side can be
 // solved apart: the gap [gapStart, gapEnd) of bytes that need no change
-// lies between two stretches of a target whose bytes are modified.
+// lies between two stretches of a target whose bytes are modified. Never
+// for a gap of up to kWidestBridge bytes.
 bool CanSolveApart(const std::uint8_t* modified, std::int64_t gapStart, std::int64_t gapEnd, const IpsLimits& limits);
 
 // Finds the records for one group of stretches at a time, reusing its
@@ -85,6 +92,8 @@ class OptimalRecords {
     std::int64_t from;
   };
 
+  bool SolveSimple(std::span<const Span> spans, const IpsLimits& limits, std::vector<DiffRecord>& records) const;
+  void SolveGeneral(std::span<const Span> spans, std::int64_t start, std::vector<DiffRecord>& records);
   void Reset(std::int64_t start);
   void WriteRequired(std::int64_t to, bool flat, std::int64_t flatStart);
   RunChoice RunEndingAt(std::int64_t x, std::int64_t to, std::int64_t flatStart);

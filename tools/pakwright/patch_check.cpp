@@ -22,10 +22,12 @@ class InMemoryPatching final : public FileRoutines {
   InMemoryPatching(ByteSpan original, ByteSpan modified, ByteSpan patch)
       : original_(original), modified_(modified), patch_(patch) {}
 
-  // The first write that puts a wrong byte, if any.
-  const std::optional<std::int64_t>& WrongWrite() const { return wrongWrite_; }
-  // The stretches written, in the order of the writes.
-  const std::vector<Span>& Written() const { return written_; }
+  // The first wrong byte found, if any.
+  const std::optional<std::int64_t>& Wrong() const { return wrong_; }
+  // The patched file's length so far: the original's, or the furthest write.
+  std::int64_t Length() const { return length_; }
+  // Checks the bytes no write has reached, up to the file's end.
+  void Finish() { CheckUnwritten(covered_, length_); }
 
   FileHandle Open(const std::string&) override { return kPatchFile; }
   void Seek(FileHandle file, std::uint64_t position) override { PositionOf(file) = position; }
@@ -43,9 +45,15 @@ class InMemoryPatching final : public FileRoutines {
     if (file != kTargetFile) RaiseFileError(kFileAccessDenied);
     const auto* bytes = static_cast<const std::uint8_t*>(buffer);
     const auto start = static_cast<std::int64_t>(targetAt_);
-    const std::int64_t wrong = FirstWrong(bytes, start, start + static_cast<std::int64_t>(count));
-    if (wrong < start + static_cast<std::int64_t>(count) && (!wrongWrite_ || wrong < *wrongWrite_)) wrongWrite_ = wrong;
-    written_.push_back({start, start + static_cast<std::int64_t>(count)});
+    const std::int64_t end = start + static_cast<std::int64_t>(count);
+    // Every byte written must be the one the file must hold, so whatever
+    // writes come later, written bytes end right; bytes passed over keep
+    // their old value unless a later write puts the right one there.
+    if (start > covered_) CheckUnwritten(covered_, start);
+    const std::int64_t wrong = FirstWrong(bytes, start, end);
+    if (wrong < end) Report(wrong);
+    covered_ = std::max(covered_, end);
+    length_ = std::max(length_, end);
     targetAt_ += count;
   }
   void Close(FileHandle) override {}
@@ -57,6 +65,26 @@ class InMemoryPatching final : public FileRoutines {
 
  private:
   std::uint64_t& PositionOf(FileHandle file) { return file == kPatchFile ? patchAt_ : targetAt_; }
+
+  void Report(std::int64_t offset) {
+    if (!wrong_ || offset < *wrong_) wrong_ = offset;
+  }
+
+  // Bytes no write reached keep the original's value, or are the zeros a
+  // file grows with.
+  void CheckUnwritten(std::int64_t from, std::int64_t to) {
+    const auto originalSize = static_cast<std::int64_t>(original_.size());
+    const std::int64_t kept = std::min(to, std::min(originalSize, static_cast<std::int64_t>(modified_.size())));
+    if (from < kept) {
+      const std::int64_t wrong = FirstDifference(original_.data(), modified_.data(), from, kept);
+      if (wrong < kept) return Report(wrong);
+    }
+    const std::int64_t zeros = std::max(from, originalSize);
+    if (zeros < to) {
+      const std::int64_t wrong = FirstOther(modified_.data(), 0, zeros, to);
+      if (wrong < to) Report(wrong);
+    }
+  }
 
   // First offset in [from, to) where bytes, standing at from, differ from
   // what the target must hold there: MODIFIED's byte, or past MODIFIED's
@@ -86,19 +114,24 @@ class InMemoryPatching final : public FileRoutines {
   ByteSpan patch_;
   std::uint64_t patchAt_ = 0;
   std::uint64_t targetAt_ = 0;
-  std::optional<std::int64_t> wrongWrite_;
-  std::vector<Span> written_;
+  std::int64_t covered_ = 0;  // every byte before has been written or checked
+  std::int64_t length_ = static_cast<std::int64_t>(original_.size());
+  std::optional<std::int64_t> wrong_;
 };
 
-std::string At(std::int64_t offset) { return OffsetText(static_cast<std::size_t>(offset)); }
+// The records gathered before the target is written: batches keep the
+// engine's bookkeeping small, and give the same file as one batch.
+constexpr std::size_t kBatchData = 1 << 20;
+constexpr std::size_t kBatchRecords = 4096;
 
 // Applies the records as "Patch!" does: read in payload order, gathered,
 // then written with a later record winning where records overlap. Returns
 // the payload bytes read, up to and with "EOF".
-std::size_t Apply(InMemoryPatching& files, std::size_t expectedData) {
+std::size_t Apply(InMemoryPatching& files) {
   files.Seek(kPatchFile, kHeaderSize);
   PayloadReader payload(files, kPatchFile);
-  TargetChanges changes(expectedData);
+  TargetChanges changes(kBatchData);
+  std::size_t batch = 0;
   std::size_t read = kHeaderSize;
   for (;;) {
     const std::uint32_t offset = payload.ReadOffset();
@@ -106,6 +139,10 @@ std::size_t Apply(InMemoryPatching& files, std::size_t expectedData) {
     if (offset == kEndMarker) break;
     const std::uint16_t size = payload.ReadSize();
     read += 2;
+    if (++batch > kBatchRecords || changes.DataSize() + size > kBatchData) {
+      changes.WriteTo(files, kTargetFile);
+      batch = 1;
+    }
     if (size > 0) {
       changes.AddPlain(offset, size);
       for (std::size_t left = size; left > 0;) {
@@ -133,45 +170,16 @@ std::optional<std::string> CheckPatch(ByteSpan original, ByteSpan modified, Byte
   InMemoryPatching files(original, modified, patch);
   std::size_t read = 0;
   try {
-    read = Apply(files, patch.size());
+    read = Apply(files);
   } catch (const FileError&) {
     return "the patch ends before its \"EOF\" marker";
   }
   if (read != patch.size()) return "the patch goes on for " + std::to_string(patch.size() - read) + " bytes after \"EOF\"";
-  if (files.WrongWrite()) return "the patched file differs at " + At(*files.WrongWrite());
-
-  // Bytes no record wrote keep ORIGINAL's value, or are the zeros a file
-  // grows with; the file is as long as ORIGINAL or the furthest record.
-  std::vector<Span> written = files.Written();
-  std::sort(written.begin(), written.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
-  const auto originalSize = static_cast<std::int64_t>(original.size());
-  const auto modifiedSize = static_cast<std::int64_t>(modified.size());
-  std::int64_t length = originalSize;
-  for (const Span& span : written) length = std::max(length, span.end);
-  const std::int64_t expectedLength = std::max(originalSize, modifiedSize);
-  if (length != expectedLength) {
-    return "the patched file is " + std::to_string(length) + " bytes long, not " + std::to_string(expectedLength);
+  files.Finish();
+  if (files.Wrong()) return "the patched file differs at " + OffsetText(static_cast<std::size_t>(*files.Wrong()));
+  const std::int64_t expectedLength = static_cast<std::int64_t>(std::max(original.size(), modified.size()));
+  if (files.Length() != expectedLength) {
+    return "the patched file is " + std::to_string(files.Length()) + " bytes long, not " + std::to_string(expectedLength);
   }
-  const auto checkUnwritten = [&](std::int64_t from, std::int64_t to) -> std::optional<std::int64_t> {
-    const std::int64_t kept = std::min(to, std::min(originalSize, modifiedSize));
-    if (from < kept) {
-      const std::int64_t wrong = FirstDifference(original.data(), modified.data(), from, kept);
-      if (wrong < kept) return wrong;
-    }
-    const std::int64_t zeros = std::max(from, originalSize);
-    if (zeros < to) {
-      const std::int64_t wrong = FirstOther(modified.data(), 0, zeros, to);
-      if (wrong < to) return wrong;
-    }
-    return std::nullopt;
-  };
-  std::int64_t covered = 0;
-  for (const Span& span : written) {
-    if (span.start > covered) {
-      if (const auto wrong = checkUnwritten(covered, span.start)) return "the patched file differs at " + At(*wrong);
-    }
-    covered = std::max(covered, span.end);
-  }
-  if (const auto wrong = checkUnwritten(covered, length)) return "the patched file differs at " + At(*wrong);
   return std::nullopt;
 }
