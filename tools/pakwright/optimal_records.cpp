@@ -101,7 +101,7 @@ bool OptimalRecords::SolveSimple(std::span<const Span> spans, const IpsLimits& l
   const std::int64_t end = spans.back().end;
   if (end - first > limits.maxLength || end - 1 > limits.lastStart) return false;
   if (limits.forbiddenStart >= first && limits.forbiddenStart < end) return false;
-  if (HasFourEqual(modified_, std::max<std::int64_t>(0, first - 1), end)) return false;
+  if (HasFourEqual(modified_, first, end)) return false;
   std::int64_t from = first;
   for (std::size_t i = 0; i < spans.size(); ++i) {
     if (i + 1 < spans.size() && spans[i + 1].start - spans[i].end <= kCheapBridge) continue;

@@ -109,6 +109,24 @@ TEST(DiffIps, RecordsMergeAcrossGapsUpToFiveBytes) {
   }
 }
 
+// Four equal bytes make a run where a run pays (here: six bytes that stay
+// on either side, so that they stay in one group with the stretches
+// around them), wherever they stand among the group's bytes.
+TEST(DiffIps, FourEqualBytesAnywhereInAGroupMakeARun) {
+  for (std::int64_t before = 1; before <= 10; ++before) {
+    Bytes original = Pattern(60);
+    for (auto& byte : original) byte &= 0x7F;
+    Bytes modified = original;
+    const std::int64_t run = 2 + before + 6;
+    for (std::int64_t i = 2; i < 2 + before; ++i) modified[static_cast<std::size_t>(i)] ^= 0xFF;
+    for (std::int64_t i = run; i < run + 4; ++i) modified[static_cast<std::size_t>(i)] = 0xEE;
+    modified[static_cast<std::size_t>(run + 10)] ^= 0xFF;
+    EXPECT_EQ(diff_oracle::RecordsOf(Diff(original, modified)),
+              (Layout{{2, before, false}, {run, 4, true}, {run + 10, 1, false}}))
+        << before;
+  }
+}
+
 // Runs, splits at the record length, and both start rules, with limits
 // shrunk so that every layout can still be tried.
 TEST(DiffIps, RecordEdgesWithSmallLimits) {
@@ -133,6 +151,7 @@ TEST(DiffIps, RecordEdgesWithSmallLimits) {
       {"a change at the forbidden offset that must join the one before", "abcdefghijkl", "abcdEFghijkl",
        Limits(2, 5, 1000)},
       {"changes past the last start", "abcdefghijkl", "abcdefghiJKl", Limits(65535, 100, 7)},
+      {"a run back to the last start", "abcdeeeeefgh", "abcdeeeeeegh", Limits(65535, 100, 4)},
       {"growth past the last start", "abc", "abcdefghij", Limits(4, 100, 6)},
   };
   for (const auto& c : cases) ExpectSmallest(Of(c.original), Of(c.modified), c.limits, c.what);
@@ -198,22 +217,52 @@ TEST(DiffIps, RandomLongerFilesMatchTheReference) {
   }
 }
 
-// A run reaching back a whole record length whose window's start passes
-// the forbidden offset: the weight stays level for a boundary, and the
-// later run's start follows that level stretch to its end.
-TEST(DiffIps, ARunsWindowPassingTheForbiddenOffset) {
+// Runs reaching back a whole record length, whose window's start passes
+// the forbidden offset: it must skip it, and the weight may stay level for
+// a boundary, which a later run's start must follow to its end.
+TEST(DiffIps, RunsReachingBackAWindowAroundTheForbiddenOffset) {
   const auto digits = [](const std::string& text) {
     Bytes bytes;
     for (const char digit : text) bytes.push_back(static_cast<std::uint8_t>(digit - '0'));
     return bytes;
   };
-  const Bytes original = digits("11100110000101101001110111111111");
-  const Bytes modified = digits("00020000000000000020000000000000");
-  const IpsLimits limits = Limits(6, 20, 65535);
-  const Layout layout = diff_oracle::RecordsOf(Diff(original, modified, limits));
-  EXPECT_EQ(layout, diff_oracle::Reference(original, modified, limits));
-  EXPECT_EQ(layout, (Layout{{0, 4, false}, {5, 2, false}, {11, 6, true}, {18, 3, false}, {21, 6, true}, {27, 5, true}}))
-      << Show(layout);
+  const struct {
+    const char* original;
+    const char* modified;
+    IpsLimits limits;
+    Layout expected;
+  } cases[] = {
+      {"11100110000101101001110111111111", "00020000000000000020000000000000", Limits(6, 20, 65535),
+       {{0, 4, false}, {5, 2, false}, {11, 6, true}, {18, 3, false}, {21, 6, true}, {27, 5, true}}},
+      {"01111111111101100011111", "00000200000020220000000", Limits(4, 8, 65535),
+       {{1, 4, true}, {5, 4, false}, {9, 4, false}, {13, 3, false}, {18, 4, true}, {22, 1, false}}},
+      {"1001011110110100101111", "0002002000000002000000", Limits(4, 18, 65535),
+       {{0, 4, false}, {5, 4, false}, {10, 4, true}, {15, 4, false}, {19, 3, false}}},
+  };
+  for (const auto& c : cases) {
+    const Bytes original = digits(c.original), modified = digits(c.modified);
+    const Layout layout = diff_oracle::RecordsOf(Diff(original, modified, c.limits));
+    EXPECT_EQ(layout, diff_oracle::Reference(original, modified, c.limits)) << c.modified;
+    EXPECT_EQ(layout, c.expected) << c.modified << ":" << Show(layout);
+  }
+}
+
+// Long stretches of one value with a few bytes changed in them and a few
+// that stay, under small record lengths: runs reaching back whole windows,
+// level stretches and the forbidden offset inside them.
+TEST(DiffIps, RandomFlatsWithHolesMatchTheReference) {
+  std::mt19937 random(21);
+  for (int round = 0; round < 20000; ++round) {
+    const std::size_t size = 8 + random() % 30;
+    Bytes original(size), modified(size, 0);
+    for (auto& byte : original) byte = random() % 3 ? 1 : 0;
+    for (auto& byte : modified) byte = random() % 8 == 0 ? 2 : 0;
+    const IpsLimits limits = Limits(2 + random() % 6, 1 + random() % size, 65535);
+    const Layout layout = diff_oracle::RecordsOf(Diff(original, modified, limits));
+    const Layout expected = diff_oracle::Reference(original, modified, limits);
+    ASSERT_EQ(layout, expected) << "round " << round << "\n  diff:     " << Show(layout)
+                                << "\n  expected: " << Show(expected);
+  }
 }
 
 // The record length of the real format: 65,535 bytes make one record,
