@@ -1,5 +1,6 @@
 #include "ips_diff.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -52,9 +53,10 @@ IpsDiff DiffIps(ByteSpan original, ByteSpan modified, const DiffOptions& options
   }
 
   IpsDiff diff;
-  // Room for the largest patch there can be, a 6-byte record for every
-  // byte: only the pages written take memory, and the patch never moves.
-  diff.patch.reserve(8 + 6 * modified.size());
+  // Room for the largest patch there can be, a 6-byte record for every byte
+  // a record can reach: only the pages written take memory, and the patch
+  // never moves.
+  diff.patch.reserve(static_cast<std::size_t>(8 + 6 * std::min(modifiedSize, limits.Reach())));
   diff.patch = {'P', 'A', 'T', 'C', 'H'};
   ChangeScan scan(original, modified);
   OptimalRecords optimum;

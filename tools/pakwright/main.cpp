@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -119,6 +120,12 @@ int Diff(const std::vector<std::string>& args) {
   if (inputs.size() != 2) throw UsageError{"diff takes ORIGINAL and MODIFIED"};
   if (!out) throw UsageError{"diff needs -o PATCH.ips"};
 
+  for (const std::string& input : inputs) {
+    std::error_code error;
+    if (std::filesystem::equivalent(*out, input, error)) {
+      throw Refusal(*out + " is " + input + " itself: the patch would replace it");
+    }
+  }
   const InputFile original(inputs[0]);
   const InputFile modified(inputs[1]);
   IpsDiff diff;

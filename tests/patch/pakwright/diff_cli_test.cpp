@@ -108,12 +108,14 @@ TEST_F(DiffCommand, RefusalsExitWithOneAndWriteNothing) {
       {"diff missing.bin fixed.bin -o fix.ips", "cannot read missing.bin"},
       {"diff game.bin . -o fix.ips", "cannot read .: Is a directory"},
       {"diff game.bin fixed.bin -o no/such/folder/fix.ips", "cannot write no/such/folder/fix.ips"},
+      {"diff game.bin fixed.bin -o ./game.bin", "./game.bin is game.bin itself: the patch would replace it"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Run(c.arguments), 1) << c.arguments;
     EXPECT_NE(err_.find(c.says), std::string::npos) << err_;
     EXPECT_NE(err_.find("; nothing written\n"), std::string::npos) << err_;
     EXPECT_EQ(Read("fix.ips"), "an older patch") << c.arguments;
+    EXPECT_EQ(Read("game.bin"), "The quick brown fox jumps over the lazy dog.") << c.arguments;
     EXPECT_EQ(Files(), (std::vector<std::string>{"fix.ips", "fixed.bin", "game.bin", "short.bin"}))
         << "no temporary file left: " << c.arguments;
   }
