@@ -77,30 +77,21 @@ bool CanSolveApart(const std::uint8_t* modified, std::int64_t gapStart, std::int
   return true;
 }
 
-std::int64_t OptimalRecords::Solve(std::span<const Span> spans, const std::uint8_t* modified, const IpsLimits& limits,
-                                   std::vector<DiffRecord>& records) {
+void OptimalRecords::Solve(std::span<const Span> spans, const std::uint8_t* modified, const IpsLimits& limits,
+                           std::vector<DiffRecord>& records) {
   modified_ = modified;
   limits_ = limits;
-  const std::int64_t first = spans.front().start;
-  // The first record may start a byte early, for "EOF", or at the last
-  // offset a record may start at.
-  const std::int64_t start = first == 0 ? 0 : std::min(first - 1, limits.lastStart);
-  const std::size_t before = records.size();
-  if (!SolveSimple(spans, limits, records)) SolveGeneral(spans, start, records);
-  std::int64_t size = 0;
-  for (std::size_t i = before; i < records.size(); ++i) size += records[i].run ? 8 : 5 + records[i].length;
-  return size;
+  if (!SolveSimple(spans, records)) SolveGeneral(spans, records);
 }
 
-bool OptimalRecords::SolveSimple(std::span<const Span> spans, const IpsLimits& limits,
-                                 std::vector<DiffRecord>& records) const {
+bool OptimalRecords::SolveSimple(std::span<const Span> spans, std::vector<DiffRecord>& records) const {
   // Where the group fits in one record, every start is allowed and no run
   // can pay, the only choice is at each gap, and it is the same at every
   // gap: bridge it (up to five bytes) or end the record.
   const std::int64_t first = spans.front().start;
   const std::int64_t end = spans.back().end;
-  if (end - first > limits.maxLength || end - 1 > limits.lastStart) return false;
-  if (limits.forbiddenStart >= first && limits.forbiddenStart < end) return false;
+  if (end - first > limits_.maxLength || end - 1 > limits_.lastStart) return false;
+  if (limits_.forbiddenStart >= first && limits_.forbiddenStart < end) return false;
   if (HasFourEqual(modified_, first, end)) return false;
   std::int64_t from = first;
   for (std::size_t i = 0; i < spans.size(); ++i) {
@@ -111,7 +102,11 @@ bool OptimalRecords::SolveSimple(std::span<const Span> spans, const IpsLimits& l
   return true;
 }
 
-void OptimalRecords::SolveGeneral(std::span<const Span> spans, std::int64_t start, std::vector<DiffRecord>& records) {
+void OptimalRecords::SolveGeneral(std::span<const Span> spans, std::vector<DiffRecord>& records) {
+  const std::int64_t first = spans.front().start;
+  // The first record may start a byte early, for "EOF", or at the last
+  // offset a record may start at.
+  const std::int64_t start = first == 0 ? 0 : std::min(first - 1, limits_.lastStart);
   const std::int64_t end = spans.back().end;
   const std::uint8_t* const modified = modified_;
   Reset(start);
@@ -241,11 +236,8 @@ OptimalRecords::RunChoice OptimalRecords::RunEndingAt(std::int64_t x, std::int64
   }
   // On a level stretch the run starts at its last boundary while the
   // window's start stays on it.
-  const Piece& level = pieces_[pieces_[PieceAt(first)].plateauHead];
-  std::int64_t last = pieces_[level.plateauLast].x1;
-  if (last == limits_.forbiddenStart) --last;
-  last = std::min(last, limits_.lastStart);
-  return {WeightAt(first) + kRunRecord, 0, std::min(to, last + window), Step::kRun, LatestEqual(first)};
+  const std::int64_t last = LatestEqual(first);
+  return {WeightAt(first) + kRunRecord, 0, std::min(to, last + window), Step::kRun, last};
 }
 
 void OptimalRecords::Append(Step step, std::int64_t x1, std::int64_t a, std::uint8_t slope, std::int64_t from) {
@@ -305,6 +297,7 @@ std::int64_t OptimalRecords::LatestEqual(std::int64_t boundary) const {
   const std::size_t index = PieceAt(boundary);
   const Piece& piece = pieces_[index];
   if (piece.slope == 1 && boundary < piece.x1) return boundary;
+  // The last allowed start on the level stretch.
   std::int64_t last = pieces_[pieces_[piece.plateauHead].plateauLast].x1;
   last = std::min(last, limits_.lastStart);
   if (last == limits_.forbiddenStart) --last;

@@ -51,12 +51,13 @@ bool CanSolveApart(const std::uint8_t* modified, std::int64_t gapStart, std::int
 class OptimalRecords {
  public:
   // Appends the records that write every byte of the stretches, in file
-  // order, and returns their size in the patch. The stretches are sorted,
-  // apart, and no record before the group writes at or after
-  // max(0, spans[0].start - 1); the modified bytes must reach the last
-  // stretch's end.
-  std::int64_t Solve(std::span<const Span> spans, const std::uint8_t* modified, const IpsLimits& limits,
-                     std::vector<DiffRecord>& records);
+  // order. The stretches are sorted and apart, no byte of them lies past
+  // limits.Reach(), and no record before the group writes at or after the
+  // byte before its first stretch (or the last offset a record may start
+  // at, if that is earlier); the modified bytes reach the last stretch's
+  // end. Throws std::logic_error should the search fail itself.
+  void Solve(std::span<const Span> spans, const std::uint8_t* modified, const IpsLimits& limits,
+             std::vector<DiffRecord>& records);
 
  private:
   enum class Step : std::uint8_t {
@@ -92,8 +93,8 @@ class OptimalRecords {
     std::int64_t from;
   };
 
-  bool SolveSimple(std::span<const Span> spans, const IpsLimits& limits, std::vector<DiffRecord>& records) const;
-  void SolveGeneral(std::span<const Span> spans, std::int64_t start, std::vector<DiffRecord>& records);
+  bool SolveSimple(std::span<const Span> spans, std::vector<DiffRecord>& records) const;
+  void SolveGeneral(std::span<const Span> spans, std::vector<DiffRecord>& records);
   void Reset(std::int64_t start);
   void WriteRequired(std::int64_t to, bool flat, std::int64_t flatStart);
   RunChoice RunEndingAt(std::int64_t x, std::int64_t to, std::int64_t flatStart);
