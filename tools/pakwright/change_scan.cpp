@@ -86,6 +86,8 @@ std::uint64_t NonZeroBits(std::uint64_t word) {
 }
 
 constexpr std::int64_t kBlock = 64;
+constexpr std::int64_t kLeap = 1024;
+constexpr int kEmptyBeforeLeaps = 4;
 
 }  // namespace
 
@@ -135,8 +137,15 @@ std::optional<Span> ChangeScan::Next() {
     started_ = true;
     mask_ = ahead_ = size_ > 0 ? Mask(0) : 0;
   }
-  while (ahead_ == 0) {
+  for (int empty = 0; ahead_ == 0; ++empty) {
     block_ += kBlock;
+    // A long equal stretch goes faster a kilobyte at a time, compared by
+    // the system's own routine.
+    if (empty >= kEmptyBeforeLeaps) {
+      while (block_ + kLeap <= common_ && std::memcmp(original_ + block_, modified_ + block_, kLeap) == 0) {
+        block_ += kLeap;
+      }
+    }
     if (block_ >= size_) return std::nullopt;
     mask_ = ahead_ = Mask(block_);
   }
