@@ -212,3 +212,41 @@ TEST(TargetChanges, AFailedGrowthLeavesTheTargetAsItWas) {
   const Bytes& left = stuck.files.files["target"];
   EXPECT_EQ(Bytes(left.begin(), left.begin() + 10), Text("0123456789")) << "no existing byte changed";
 }
+
+// Changes that come sorted and apart, as every patch pakwright diff makes
+// does, are their own pieces without being resolved; that must give exactly
+// the pieces resolving from the last change back gives, and a change out
+// of order or overlapping must still be resolved. Steps of 0 to 3 bytes
+// after the furthest end so far make changes that touch and that stand
+// apart; in most rounds some reach back to anywhere before it.
+TEST(TargetChanges, SortedChangesAreTheirOwnPiecesAsResolvingGivesThem) {
+  std::mt19937 random(77);
+  for (int round = 0; round < 400; ++round) {
+    const unsigned backEvery = round % 4 == 0 ? 0 : 2 + round % 30;
+    TargetChanges changes;
+    std::uint32_t reach = 0;
+    std::size_t held = 0;
+    bool sorted = true;
+    const int count = static_cast<int>(random() % 80);
+    for (int i = 0; i < count; ++i) {
+      std::uint32_t offset = reach + random() % 4;
+      if (backEvery > 0 && random() % backEvery == 0) offset = random() % (reach + 1);
+      // Runs of length 0 hold nothing and so never break the order.
+      const std::size_t length = random() % 5 == 0 ? 0 : 1 + random() % 12;
+      if (length > 0 && offset < reach) sorted = false;
+      if (random() % 3 == 0 || length == 0) {
+        changes.AddRun(offset, length, static_cast<std::uint8_t>(i));
+      } else {
+        changes.AddPlain(offset, length);
+        changes.AppendData(Bytes(length, static_cast<std::uint8_t>(i)));
+      }
+      if (length > 0) ++held;
+      reach = std::max(reach, static_cast<std::uint32_t>(offset + length));
+    }
+    const std::vector<TargetChanges::Piece> pieces = changes.VisiblePieces();
+    EXPECT_EQ(pieces, changes.ResolvedPieces()) << "round " << round;
+    if (sorted) {
+      EXPECT_EQ(pieces.size(), held) << "round " << round << ": one piece per change";
+    }
+  }
+}
