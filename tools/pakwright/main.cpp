@@ -1,125 +1,95 @@
-// pakwright: makes patch programs and lists what they hold.
+// pakwright: the patch maker's tool. It makes patch programs (form.exe
+// with an IPS patch, a creation date and a picture, and the music and the
+// information text beside it), and lists, extracts and applies the patch a
+// patch program carries. `pakwright --help` lists the commands,
+// `pakwright COMMAND --help` their options.
 //
-//   pakwright make --program form.exe --ips fix.ips --out fix.exe
-//                  [--date "MM/DD/YYYY H:MM:SS"] [--picture picture.png [--picture-fit]]
-//   pakwright inspect fix.exe
-//
-// Exit codes: 0 done, 1 input refused (nothing written), 2 usage.
+// Exit codes: 0 done, 1 input refused (nothing written), 2 usage,
+// 3 internal error (nothing written).
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
-#include <map>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "creation_date.h"
-#include "output_file.h"
-#include "patch_program.h"
-#include "picture.h"
+#include "commands/commands.h"
 #include "refusal.h"
 
 namespace {
 
-constexpr int kDone = 0;
-constexpr int kRefused = 1;
-constexpr int kUsage = 2;
+using AddCommand = Command (*)(CLI::App& pakwright);
 
-const char kUsageText[] =
-    "usage: pakwright make --program form.exe --ips fix.ips --out fix.exe\n"
-    "                      [--date \"MM/DD/YYYY H:MM:SS\"] [--picture picture.png [--picture-fit]]\n"
-    "       pakwright inspect fix.exe\n"
-    "\n"
-    "make     writes the program with its creation date (default: now) and, if\n"
-    "         given, its picture (PNG, JPEG, BMP, GIF or TGA), followed by the IPS\n"
-    "         patch; the picture is scaled to cover the 318 x 224 background and\n"
-    "         its centre kept, or with --picture-fit shown whole on black\n"
-    "inspect  lists the records a patch program writes, in payload order\n";
-
-struct UsageError {
-  std::string message;
+// Every command, in the order --help lists them.
+constexpr AddCommand kCommands[] = {
+    AddMakeCommand,
+    AddInspectCommand,
+    AddExtractCommand,
+    AddApplyCommand,
 };
 
-std::string NowText() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return DateText(local);
+const char kDescription[] = "pakwright: makes patch programs of form.exe, and handles the patches they carry.";
+const char kExitCodes[] = "Exit codes: 0 done, 1 input refused (nothing written), 2 usage, 3 internal error.";
+
+// The command line's mistake, with the usage of the command it concerns.
+int UsageMistake(const CLI::App& pakwright, const CLI::Formatter& formatter, const std::string& message) {
+  std::fprintf(stderr, "pakwright: %s\n", message.c_str());
+  const std::vector<CLI::App*> chosen = pakwright.get_subcommands();
+  if (chosen.empty()) {
+    std::fputs(pakwright.help().c_str(), stderr);
+  } else {
+    const std::string name = "pakwright " + chosen.front()->get_name();
+    std::fprintf(stderr, "%sRun \"%s --help\" for its options.\n", formatter.make_usage(chosen.front(), name).c_str(),
+                 name.c_str());
+  }
+  return kUsage;
 }
 
-int Make(const std::vector<std::string>& args) {
-  static const char* const kKnown[] = {"--program", "--ips", "--out", "--date", "--picture"};
-  std::map<std::string, std::string> options;
-  bool letterbox = false;
-  for (std::size_t i = 0; i < args.size();) {
-    const std::string& name = args[i++];
-    if (name == "--picture-fit") {  // a switch: no value follows
-      if (letterbox) throw UsageError{name + " given twice"};
-      letterbox = true;
-      continue;
-    }
-    if (std::find(std::begin(kKnown), std::end(kKnown), name) == std::end(kKnown)) {
-      throw UsageError{"unknown option " + name};
-    }
-    if (i >= args.size()) throw UsageError{name + " needs a value"};
-    if (!options.emplace(name, args[i++]).second) throw UsageError{name + " given twice"};
+int Run(const Command& command) {
+  try {
+    return command.run();
+  } catch (const Refusal& refusal) {
+    std::fprintf(stderr, "pakwright: %s%s\n", refusal.what(), command.writes ? "; nothing written" : "");
+  } catch (const WriteFailure& failure) {
+    std::fprintf(stderr, "pakwright: %s\n", failure.what());
   }
-  for (const char* required : {"--program", "--ips", "--out"}) {
-    if (options.count(required) == 0) throw UsageError{std::string("make needs ") + required};
-  }
-  if (letterbox && options.count("--picture") == 0) throw UsageError{"--picture-fit needs --picture"};
-
-  const std::string date = options.count("--date") ? options["--date"] : NowText();
-  if (const auto problem = DateTextProblem(date)) throw Refusal(*problem);
-  const Bytes program = ReadWholeFile(options["--program"]);
-  const Bytes ips = ReadWholeFile(options["--ips"]);
-  std::optional<Bytes> pixels;
-  if (options.count("--picture")) {
-    pixels = PicturePixels(ReadWholeFile(options["--picture"]), options["--picture"],
-                           letterbox ? PictureFit::Letterbox : PictureFit::Cover);
-  }
-
-  const MadeProgram made = MakePatchProgram(program, ips, options["--ips"], date, pixels);
-  for (const std::string& warning : made.warnings) std::fprintf(stderr, "pakwright: warning: %s\n", warning.c_str());
-  WriteWholeFile(options["--out"], made.bytes);
-  std::printf("%s: %zu records, created %s\n", options["--out"].c_str(), made.records, date.c_str());
-  return kDone;
-}
-
-int Inspect(const std::vector<std::string>& args) {
-  if (args.size() != 1) throw UsageError{"inspect takes one patch program"};
-  const Inspection inspection = InspectPatchProgram(ReadWholeFile(args[0]));
-  std::fputs(inspection.report.c_str(), stdout);
-  if (inspection.problem) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "pakwright: %s: %s\n", args[0].c_str(), inspection.problem->c_str());
-    return kRefused;
-  }
-  return kDone;
+  return kRefused;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  try {
-    if (args.empty()) throw UsageError{""};
-    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-      std::fputs(kUsageText, stdout);
-      return kDone;
-    }
-    const std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (args[0] == "make") return Make(rest);
-    if (args[0] == "inspect") return Inspect(rest);
-    throw UsageError{"unknown command " + args[0]};
-  } catch (const UsageError& error) {
-    if (!error.message.empty()) std::fprintf(stderr, "pakwright: %s\n", error.message.c_str());
-    std::fputs(kUsageText, stderr);
-    return kUsage;
-  } catch (const Refusal& refusal) {
-    const bool making = args[0] == "make";
-    std::fprintf(stderr, "pakwright: %s%s\n", refusal.what(), making ? "; nothing written" : "");
-    return kRefused;
+  CLI::App pakwright(kDescription, "pakwright");
+  const auto formatter = std::make_shared<CLI::Formatter>();
+  formatter->label("Usage", "usage");
+  formatter->column_width(30);
+  pakwright.formatter(formatter);
+  pakwright.set_help_flag("-h,--help", "shows this help");
+  pakwright.require_subcommand(1);
+
+  std::vector<Command> commands;
+  for (const AddCommand add : kCommands) {
+    commands.push_back(add(pakwright));
+    CLI::App& app = *commands.back().app;
+    app.footer(app.get_footer() + (app.get_footer().empty() ? "" : "\n") + kExitCodes);
   }
+  pakwright.footer(std::string("Run \"pakwright COMMAND --help\" for a command's options.\n") + kExitCodes);
+
+  try {
+    // A first word that names no command would otherwise be reported as a
+    // missing one.
+    const auto named = [&](const Command& command) { return command.app->get_name() == argv[1]; };
+    if (argc > 1 && argv[1][0] != '-' && std::none_of(commands.begin(), commands.end(), named)) {
+      throw CLI::ExtrasError(std::string("unknown command ") + argv[1], CLI::ExitCodes::ExtrasError);
+    }
+    pakwright.parse(argc, argv);
+    for (const Command& command : commands) {
+      if (command.app->parsed()) return Run(command);
+    }
+  } catch (const CLI::Success& help) {
+    return pakwright.exit(help);
+  } catch (const CLI::ParseError& mistake) {
+    return UsageMistake(pakwright, *formatter, mistake.what());
+  }
+  return kUsage;
 }

@@ -8,8 +8,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "demo_tune.h"
 #include "pe_fixture.h"
 #include "picture_fixture.h"
+#include "xm_fixtures.h"
+#include "xm_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -50,9 +53,15 @@ class PakwrightCommand : public ::testing::Test {
     fs::remove(folder_ / "stderr.txt");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  void Write(const std::string& name, const std::vector<std::uint8_t>& content) {
+    Write(name, std::string(content.begin(), content.end()));
+  }
+  // Every file and folder, with the path from the test's folder.
   std::vector<std::string> Files() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::recursive_directory_iterator(folder_)) {
+      names.push_back(fs::relative(entry.path(), folder_).string());
+    }
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -64,18 +73,50 @@ class PakwrightCommand : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(PakwrightCommand, UsageMistakesExitWithTwo) {
-  for (const char* arguments : {"", "frobnicate", "make --program form.exe --ips fix.ips", "make --out x.exe --ips",
-                                "make --program form.exe --ips fix.ips --out fix.exe --colour red", "inspect",
-                                "inspect a.exe b.exe", "make --program a --program b --ips fix.ips --out fix.exe",
-                                "make --program form.exe --ips fix.ips --out fix.exe --picture-fit",
-                                "make --program form.exe --ips fix.ips --out fix.exe --picture art.bmp --picture-fit "
-                                "--picture-fit"}) {
-    EXPECT_EQ(Run(arguments), 2) << arguments;
-    EXPECT_NE(err_.find("usage: pakwright make"), std::string::npos) << arguments;
+TEST_F(PakwrightCommand, UsageMistakesExitWithTwoNamingTheOption) {
+  const struct {
+    const char* arguments;
+    const char* says;
+  } cases[] = {
+      {"", "A subcommand is required"},
+      {"frobnicate", "unknown command frobnicate"},
+      {"make --program form.exe --ips fix.ips", "--out is required"},
+      {"make --out x.exe --ips", "--ips: 1 required FILE missing"},
+      {"make --program form.exe --out fix.exe", "--ips is required"},
+      {"make --program form.exe --ips fix.ips --out fix.exe --colour red", "--colour"},
+      {"make --program a --program b --ips fix.ips --out fix.exe", "--program: At Most 1 required but received 2"},
+      {"make --program form.exe --ips fix.ips --out fix.exe --picture-fit", "--picture-fit requires --picture"},
+      {"inspect", "FILE is required"},
+      {"inspect a.exe b.exe", "not expected: b.exe"},
+      {"extract fix.exe", "--out is required"},
+      {"apply fix.exe", "TARGET is required"},
+      {"apply --bogus fix.exe game.bin", "not expected: --bogus"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.arguments), 2) << c.arguments;
+    EXPECT_TRUE(err_.starts_with("pakwright: ")) << c.arguments << "\n" << err_;
+    EXPECT_NE(err_.find(c.says), std::string::npos) << c.arguments << "\n" << err_;
+    EXPECT_NE(err_.find("usage: pakwright"), std::string::npos) << c.arguments << "\n" << err_;
   }
-  EXPECT_EQ(Run("--help"), 0);
-  EXPECT_NE(out_.find("usage: pakwright make"), std::string::npos);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"art.bmp", "fix.ips", "form.exe"}));
+}
+
+TEST_F(PakwrightCommand, HelpListsTheCommandsAndEachCommandsOptions) {
+  ASSERT_EQ(Run("--help"), 0);
+  for (const char* command : {"make", "inspect", "extract", "apply"}) {
+    EXPECT_NE(out_.find(std::string("\n  ") + command + " "), std::string::npos) << command << " in\n" << out_;
+  }
+  const struct {
+    const char* command;
+    const char* option;
+  } commands[] = {{"make", "--music SONG.xm"}, {"inspect", "FILE"}, {"extract", "-o,--out PATCH.ips"},
+                  {"apply", "--backup"}};
+  for (const auto& c : commands) {
+    ASSERT_EQ(Run(std::string(c.command) + " --help"), 0) << c.command;
+    EXPECT_NE(out_.find(std::string("usage: pakwright ") + c.command), std::string::npos) << out_;
+    EXPECT_NE(out_.find(c.option), std::string::npos) << out_;
+    EXPECT_NE(out_.find("Exit codes: 0 done"), std::string::npos) << out_;
+  }
 }
 
 TEST_F(PakwrightCommand, MakeWritesThePatchProgramAndInspectListsIt) {
@@ -134,7 +175,9 @@ TEST_F(PakwrightCommand, RefusalsExitWithOneAndWriteNothing) {
       {"make --program form.exe --ips fix.ips --out fix.exe --picture notes.txt", "notes.txt is not a picture"},
       {"make --program form.exe --ips fix.ips --out fix.exe --picture missing.bmp", "cannot read missing.bmp"},
       {"make --program fix.ips --ips fix.ips --out fix.exe", "not a Windows executable"},
-      {"make --program form.exe --ips fix.ips --out no/such/folder/fix.exe", "cannot write no/such/folder/fix.exe"},
+      {"make --program form.exe --ips fix.ips --out fix.ips/sub/fix.exe", "cannot make the folder fix.ips/sub"},
+      {"make --program form.exe --ips fix.ips --out form.exe",
+       "form.exe is form.exe itself: the patch program would replace it"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Run(c.arguments), 1) << c.arguments;
@@ -153,4 +196,113 @@ TEST_F(PakwrightCommand, BytesAfterEofAreDroppedWithAWarning) {
   ASSERT_EQ(Run("make --program form.exe --ips sized.ips --out fix.exe"), 0) << err_;
   EXPECT_NE(err_.find("warning: sized.ips: 3 bytes after the \"EOF\" marker"), std::string::npos) << err_;
   EXPECT_TRUE(Read("fix.exe").ends_with(kIps));
+}
+
+TEST_F(PakwrightCommand, MakeWritesAFolderReadyToShip) {
+  const std::vector<std::uint8_t> tune = DemoTuneBytes();
+  Write("tune.xm", tune);
+  Write("info.txt", "My fix\nfor my game\n");
+  ASSERT_EQ(Run("make --program form.exe --ips fix.ips --out dist/fix.exe --date '09/21/2016 6:16:11' "
+                "--music tune.xm --text info.txt"),
+            0)
+      << err_;
+  EXPECT_EQ(err_, "");
+  EXPECT_EQ(out_,
+            "dist/fix.exe: 2 records, created 09/21/2016 6:16:11\n"
+            "dist/fix.xm: the music, \"form demo tune\", 6 channels\n"
+            "dist/fix.txt: the information text (line ends made CR LF)\n");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"art.bmp", "dist", "dist/fix.exe", "dist/fix.txt", "dist/fix.xm",
+                                               "fix.ips", "form.exe", "info.txt", "tune.xm"}));
+  EXPECT_TRUE(Read("dist/fix.exe").ends_with(kIps));
+  EXPECT_EQ(Read("dist/fix.xm"), std::string(tune.begin(), tune.end()));
+  EXPECT_EQ(Read("dist/fix.txt"), "My fix\r\nfor my game\r\n");
+}
+
+TEST_F(PakwrightCommand, MusicTheProgramWouldNotPlayIsRefusedAndNothingWritten) {
+  xmwriter::Module module = BasicModule();
+  module.Instruments[0].Samples.assign(17, xmwriter::Sample::Pcm8({1, 2}));
+  Write("many.xm", xmwriter::WriteXm(module));
+  Write("info.txt", "text");
+  std::vector<std::pair<std::string, std::string>> songs = {
+      {"many.xm", "many.xm: the program would not play it: instrument 1 has 17 samples; the player takes at most 16"}};
+  if (const char* shared = std::getenv("FORM_SHARED_DIR")) {
+    const fs::path grass = fs::path(shared) / "xm/songs/grass_near_the_house.xm";
+    if (fs::exists(grass)) songs.push_back({grass.string(), "has 23 samples; the player takes at most 16"});
+  }
+  for (const auto& [song, says] : songs) {
+    EXPECT_EQ(Run("make --program form.exe --ips fix.ips --out dist/fix.exe --text info.txt --music '" + song + "'"), 1);
+    EXPECT_NE(err_.find(says + "; nothing written"), std::string::npos) << err_;
+    EXPECT_FALSE(fs::exists(folder_ / "dist")) << "not even the folder";
+  }
+}
+
+TEST_F(PakwrightCommand, SideFilesLeftFromBeforeAreWarnedOf) {
+  Write("fix.xm", "an older tune");
+  Write("fix.txt", "an older text");
+  ASSERT_EQ(Run("make --program form.exe --ips fix.ips --out fix.exe"), 0) << err_;
+  EXPECT_NE(err_.find("warning: fix.xm is left from before: the program will play it"), std::string::npos) << err_;
+  EXPECT_NE(err_.find("warning: fix.txt is left from before: the program will show it"), std::string::npos) << err_;
+  EXPECT_EQ(Read("fix.xm"), "an older tune");
+}
+
+TEST_F(PakwrightCommand, ApplyPatchesTheTargetAsThePatchProgramWould) {
+  ASSERT_EQ(Run("make --program form.exe --ips fix.ips --out fix.exe"), 0) << err_;
+  const std::string original = "0123456789ABCDEF0123";
+  Write("game.bin", original);
+  ASSERT_EQ(Run("apply fix.exe game.bin --backup"), 0) << err_;
+  EXPECT_EQ(out_, "game.bin_backup: the backup copy of game.bin\ngame.bin: 2 records applied\n");
+  EXPECT_EQ(Read("game.bin_backup"), original);
+  std::string patched = original;
+  patched.replace(0x10, 4, "\xFF\xFF\xFF\xFF");
+  patched.resize(0x10205, '\0');
+  patched.replace(0x10203, 2, "\xAA\xBB");
+  EXPECT_EQ(Read("game.bin"), patched);
+
+  // The plain patch does the same; without --backup no copy is made.
+  Write("game.bin", original);
+  fs::remove(folder_ / "game.bin_backup");
+  ASSERT_EQ(Run("apply fix.ips game.bin"), 0) << err_;
+  EXPECT_EQ(out_, "game.bin: 2 records applied\n");
+  EXPECT_EQ(Read("game.bin"), patched);
+  EXPECT_FALSE(fs::exists(folder_ / "game.bin_backup"));
+}
+
+TEST_F(PakwrightCommand, ApplyRefusalsLeaveTheTargetAsItWas) {
+  Write("game.bin", "0123456789");
+  Write("broken.ips", std::string("PATCH\x00\x00\x01\x00\x05xy", 12));
+  fs::create_directory(folder_ / "folder");
+  const struct {
+    const char* arguments;
+    const char* says;
+  } cases[] = {
+      {"apply broken.ips game.bin --backup", "broken.ips: record 1 at offset 5 (0x5) is cut short"},
+      {"apply form.exe game.bin", "form.exe: no payload signature"},
+      {"apply fix.ips missing.bin", "cannot open missing.bin: it is not an existing file"},
+      {"apply fix.ips folder --backup", "cannot open folder: it is not an existing file"},
+      {"apply fix.ips fix.ips", "fix.ips is fix.ips itself"},
+      {"apply missing.ips game.bin", "cannot read missing.ips"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.arguments), 1) << c.arguments;
+    EXPECT_NE(err_.find(std::string(c.says)), std::string::npos) << c.arguments << "\n" << err_;
+    EXPECT_NE(err_.find("; nothing written"), std::string::npos) << err_;
+    EXPECT_EQ(Read("game.bin"), "0123456789") << c.arguments;
+    EXPECT_EQ(Read("fix.ips"), kIps) << c.arguments;
+    EXPECT_FALSE(fs::exists(folder_ / "game.bin_backup")) << c.arguments;
+  }
+}
+
+TEST_F(PakwrightCommand, ExtractGivesBackThePatchMakeAppended) {
+  Write("sized.ips", kIps + "trailing");
+  ASSERT_EQ(Run("make --program form.exe --ips sized.ips --out fix.exe"), 0) << err_;
+  ASSERT_EQ(Run("extract fix.exe -o back.ips"), 0) << err_;
+  EXPECT_EQ(out_, "back.ips: 2 records, 23 bytes\n");
+  EXPECT_EQ(Read("back.ips"), kIps);
+
+  EXPECT_EQ(Run("extract fix.exe -o fix.exe"), 1);
+  EXPECT_NE(err_.find("fix.exe is fix.exe itself: the patch would replace it; nothing written"), std::string::npos)
+      << err_;
+  EXPECT_EQ(Run("extract form.exe --out plain.ips"), 1);
+  EXPECT_NE(err_.find("form.exe: no payload signature"), std::string::npos) << err_;
+  EXPECT_FALSE(fs::exists(folder_ / "plain.ips"));
 }
