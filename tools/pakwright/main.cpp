@@ -1,7 +1,7 @@
 // pakwright: the patch maker's tool. It makes patch programs (form.exe
 // with an IPS patch, a creation date and a picture, and the music and the
-// information text beside it), and lists, extracts and applies the patch a
-// patch program carries. `pakwright --help` lists the commands,
+// information text beside it), makes the smallest IPS patch between two
+// files, and lists, extracts and applies the patch a patch program carries. `pakwright --help` lists the commands,
 // `pakwright COMMAND --help` their options.
 //
 // Exit codes: 0 done, 1 input refused (nothing written), 2 usage,
@@ -23,6 +23,7 @@ using AddCommand = Command (*)(CLI::App& pakwright);
 // Every command, in the order --help lists them.
 constexpr AddCommand kCommands[] = {
     AddMakeCommand,
+    AddDiffCommand,
     AddInspectCommand,
     AddExtractCommand,
     AddApplyCommand,
@@ -52,6 +53,9 @@ int Run(const Command& command) {
     std::fprintf(stderr, "pakwright: %s%s\n", refusal.what(), command.writes ? "; nothing written" : "");
   } catch (const WriteFailure& failure) {
     std::fprintf(stderr, "pakwright: %s\n", failure.what());
+  } catch (const InternalError& error) {
+    std::fprintf(stderr, "pakwright: internal error: %s; nothing written\n", error.what());
+    return kInternalError;
   }
   return kRefused;
 }

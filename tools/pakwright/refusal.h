@@ -17,3 +17,11 @@ class WriteFailure : public std::runtime_error {
  public:
   explicit WriteFailure(const std::string& message) : std::runtime_error(message) {}
 };
+
+// pakwright's check of its own work found it wrong (a diff whose patch does
+// not give the modified file): nothing is written, and the tool exits with
+// code 3.
+class InternalError : public std::runtime_error {
+ public:
+  explicit InternalError(const std::string& message) : std::runtime_error(message) {}
+};

@@ -5,6 +5,7 @@
 #include "command.h"
 
 Command AddMakeCommand(CLI::App& pakwright);
+Command AddDiffCommand(CLI::App& pakwright);
 Command AddInspectCommand(CLI::App& pakwright);
 Command AddApplyCommand(CLI::App& pakwright);
 Command AddExtractCommand(CLI::App& pakwright);
