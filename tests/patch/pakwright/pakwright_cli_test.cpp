@@ -82,7 +82,12 @@ TEST_F(PakwrightCommand, UsageMistakesExitWithTwoNamingTheOption) {
       {"frobnicate", "unknown command frobnicate"},
       {"make --program form.exe --ips fix.ips", "--out is required"},
       {"make --out x.exe --ips", "--ips: 1 required FILE missing"},
-      {"make --program form.exe --out fix.exe", "--ips is required"},
+      {"make --program form.exe --out fix.exe", "--ips (or --original with --modified) is required"},
+      {"make --program form.exe --out fix.exe --ips fix.ips --original a.bin --modified b.bin",
+       "--ips excludes --original"},
+      {"make --program form.exe --out fix.exe --original a.bin", "--original requires --modified"},
+      {"make --program form.exe --out fix.exe --ips fix.ips --keep-tail", "--keep-tail requires --original"},
+      {"diff a.bin -o fix.ips", "MODIFIED is required"},
       {"make --program form.exe --ips fix.ips --out fix.exe --colour red", "--colour"},
       {"make --program a --program b --ips fix.ips --out fix.exe", "--program: At Most 1 required but received 2"},
       {"make --program form.exe --ips fix.ips --out fix.exe --picture-fit", "--picture-fit requires --picture"},
@@ -103,7 +108,7 @@ TEST_F(PakwrightCommand, UsageMistakesExitWithTwoNamingTheOption) {
 
 TEST_F(PakwrightCommand, HelpListsTheCommandsAndEachCommandsOptions) {
   ASSERT_EQ(Run("--help"), 0);
-  for (const char* command : {"make", "inspect", "extract", "apply"}) {
+  for (const char* command : {"make", "diff", "inspect", "extract", "apply"}) {
     EXPECT_NE(out_.find(std::string("\n  ") + command + " "), std::string::npos) << command << " in\n" << out_;
   }
   const struct {
@@ -305,4 +310,33 @@ TEST_F(PakwrightCommand, ExtractGivesBackThePatchMakeAppended) {
   EXPECT_EQ(Run("extract form.exe --out plain.ips"), 1);
   EXPECT_NE(err_.find("form.exe: no payload signature"), std::string::npos) << err_;
   EXPECT_FALSE(fs::exists(folder_ / "plain.ips"));
+}
+
+TEST_F(PakwrightCommand, MakeFromTheOriginalAndTheModifiedFileCarriesTheDiff) {
+  Write("game.bin", "The quick brown fox jumps over the lazy dog.");
+  Write("fixed.bin", "The quick brown cat jumps over the lazy dog!!");
+  ASSERT_EQ(Run("diff game.bin fixed.bin -o diff.ips"), 0) << err_;
+  ASSERT_EQ(Run("make --program form.exe --original game.bin --modified fixed.bin --out fix.exe"), 0) << err_;
+  EXPECT_NE(out_.find("fix.exe: 2 records, created "), std::string::npos) << out_;
+  EXPECT_TRUE(Read("fix.exe").ends_with(std::string(4, '\0') + Read("diff.ips")));
+
+  // The program made so patches the original into the modified file.
+  ASSERT_EQ(Run("apply fix.exe game.bin"), 0) << err_;
+  EXPECT_EQ(Read("game.bin"), Read("fixed.bin"));
+}
+
+TEST_F(PakwrightCommand, MakeFromTwoFilesRefusesWhatDiffRefuses) {
+  Write("game.bin", "The quick brown fox jumps over the lazy dog.");
+  Write("short.bin", "The quick red");
+  EXPECT_EQ(Run("make --program form.exe --original game.bin --modified short.bin --out dist/fix.exe"), 1);
+  EXPECT_NE(err_.find("short.bin (13 bytes) is shorter than game.bin (44 bytes)"), std::string::npos) << err_;
+  EXPECT_NE(err_.find("; nothing written"), std::string::npos) << err_;
+  EXPECT_FALSE(fs::exists(folder_ / "dist"));
+  EXPECT_EQ(Run("make --program form.exe --original game.bin --modified missing.bin --out fix.exe"), 1);
+  EXPECT_NE(err_.find("cannot read missing.bin"), std::string::npos) << err_;
+
+  // --keep-tail makes it anyway, with diff's warning.
+  ASSERT_EQ(Run("make --program form.exe --original game.bin --modified short.bin --keep-tail --out fix.exe"), 0)
+      << err_;
+  EXPECT_NE(err_.find("warning: the patched file keeps the last 31 bytes of game.bin"), std::string::npos) << err_;
 }

@@ -9,9 +9,11 @@
 #include <optional>
 #include <string>
 
+#include "checked_diff.h"
 #include "commands.h"
 #include "creation_date.h"
 #include "info_text_file.h"
+#include "input_file.h"
 #include "output_file.h"
 #include "patch_program.h"
 #include "picture.h"
@@ -23,7 +25,11 @@ namespace {
 
 struct MakeOptions {
   std::string program;
+  // The patch: a file, or made from the two files it turns one into the other.
   std::string ips;
+  std::string original;
+  std::string modified;
+  bool keepTail = false;
   std::string out;
   std::string date;
   std::string picture;
@@ -50,26 +56,46 @@ void WarnOfLeftOver(std::vector<std::string>& warnings, const std::string& name,
   if (std::filesystem::is_regular_file(name, error)) warnings.push_back(name + " is left from before: " + effect);
 }
 
+// The IPS patch, given or made; name names it in messages.
+Bytes ThePatch(const MakeOptions& options, std::string& name, std::vector<std::string>& warnings) {
+  if (!options.ips.empty()) {
+    name = options.ips;
+    return ReadWholeFile(options.ips);
+  }
+  name = "the patch from " + options.original + " to " + options.modified;
+  const InputFile original(options.original);
+  const InputFile modified(options.modified);
+  IpsDiff diff = CheckedDiff(original.Bytes(), modified.Bytes(), {options.keepTail, options.original, options.modified});
+  warnings.insert(warnings.end(), diff.warnings.begin(), diff.warnings.end());
+  return std::move(diff.patch);
+}
+
 int RunMake(const MakeOptions& options) {
-  if (options.ips.empty()) throw CLI::RequiredError("--ips");
+  if (options.ips.empty() && options.original.empty()) throw CLI::RequiredError("--ips (or --original with --modified)");
   const std::string date = options.date.empty() ? NowText() : options.date;
   if (const auto problem = DateTextProblem(date)) throw Refusal(*problem);
 
   const std::string musicOut = SideFileName(options.out, kMusicExtension);
   const std::string textOut = SideFileName(options.out, kTextExtension);
-  RefuseWritingOverInputs(options.out, {options.program, options.ips, options.picture, options.music, options.text},
+  const std::string& program = options.program;
+  const std::string& ips = options.ips;
+  const std::string& original = options.original;
+  const std::string& modified = options.modified;
+  const std::string& picture = options.picture;
+  RefuseWritingOverInputs(options.out, {program, ips, original, modified, picture, options.music, options.text},
                           "the patch program");
   if (!options.music.empty()) {
-    RefuseWritingOverInputs(musicOut, {options.program, options.ips, options.picture, options.text}, "the music");
+    RefuseWritingOverInputs(musicOut, {program, ips, original, modified, picture, options.text}, "the music");
   }
   if (!options.text.empty()) {
-    RefuseWritingOverInputs(textOut, {options.program, options.ips, options.picture, options.music},
+    RefuseWritingOverInputs(textOut, {program, ips, original, modified, picture, options.music},
                             "the information text");
   }
 
   std::vector<std::string> warnings;
-  const Bytes program = ReadWholeFile(options.program);
-  const Bytes ips = ReadWholeFile(options.ips);
+  const Bytes programBytes = ReadWholeFile(program);
+  std::string patchName;
+  const Bytes patch = ThePatch(options, patchName, warnings);
   std::optional<Bytes> pixels;
   if (!options.picture.empty()) {
     pixels = PicturePixels(ReadWholeFile(options.picture), options.picture,
@@ -93,7 +119,7 @@ int RunMake(const MakeOptions& options) {
     WarnOfLeftOver(warnings, textOut, "the program will show it instead of its own description (give --text, or remove it)");
   }
 
-  const MadeProgram made = MakePatchProgram(program, ips, options.ips, date, pixels);
+  const MadeProgram made = MakePatchProgram(programBytes, patch, patchName, date, pixels);
   warnings.insert(warnings.begin(), made.warnings.begin(), made.warnings.end());
   PrintWarnings(warnings);
 
@@ -123,17 +149,27 @@ Command AddMakeCommand(CLI::App& pakwright) {
   CLI::App* make = pakwright.add_subcommand("make", "writes a patch program, with its music and text beside it");
   make->footer(
       "The program gets its creation date and picture stamped in, and the IPS\n"
-      "patch appended. The music and the text go beside it as NAME.xm and\n"
-      "NAME.txt (NAME: its name without the extension), where it looks for them.\n"
-      "The picture is scaled to cover 318 x 224 with its centre kept, or with\n"
-      "--picture-fit shown whole on black. The module must load in the program's\n"
-      "own player. The text is written as the program shows it: CR LF line ends,\n"
-      "UTF-8 made Windows-1252. Every input is checked before anything is written.");
+      "patch appended: --ips, or the patch \"pakwright diff\" makes of --original\n"
+      "and --modified, with the same refusals. The music and the text go beside\n"
+      "it as NAME.xm and NAME.txt (NAME: its name without the extension), where\n"
+      "it looks for them. The picture is scaled to cover 318 x 224 with its centre\n"
+      "kept, or with --picture-fit shown whole on black. The module must load in\n"
+      "the program's own player. The text is written as the program shows it:\n"
+      "CR LF line ends, UTF-8 made Windows-1252. Every input is checked before\n"
+      "anything is written.");
   auto options = std::make_shared<MakeOptions>();
   make->add_option("--program", options->program, "form.exe, without a patch")
       ->required()
       ->type_name("FILE");
-  make->add_option("--ips", options->ips, "the IPS patch it applies")->type_name("FILE");
+  CLI::Option* ips = make->add_option("--ips", options->ips, "the IPS patch it applies")->type_name("FILE");
+  CLI::Option* original =
+      make->add_option("--original", options->original, "or the patch made: the file as the user has it")
+          ->type_name("FILE");
+  CLI::Option* modified =
+      make->add_option("--modified", options->modified, "and the file as it must become")->type_name("FILE");
+  original->needs(modified)->excludes(ips);
+  modified->needs(original)->excludes(ips);
+  make->add_flag("--keep-tail", options->keepTail, "as for diff: allows a shorter --modified")->needs(original);
   make->add_option("--out", options->out, "the patch program, e.g. dist/fix.exe")
       ->required()
       ->type_name("FILE");
