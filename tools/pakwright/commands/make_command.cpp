@@ -161,15 +161,22 @@ Command AddMakeCommand(CLI::App& pakwright) {
   make->add_option("--program", options->program, "form.exe, without a patch")
       ->required()
       ->type_name("FILE");
-  CLI::Option* ips = make->add_option("--ips", options->ips, "the IPS patch it applies")->type_name("FILE");
+  // The help shows the option's value alone; which options go together
+  // is said in the descriptions and, when broken, in the error.
+  CLI::Option* ips =
+      make->add_option("--ips", options->ips, "the IPS patch it applies")->type_name("FILE")->option_text("FILE");
   CLI::Option* original =
-      make->add_option("--original", options->original, "or the patch made: the file as the user has it")
-          ->type_name("FILE");
-  CLI::Option* modified =
-      make->add_option("--modified", options->modified, "and the file as it must become")->type_name("FILE");
+      make->add_option("--original", options->original, "or, for a patch made here: the file as it is")
+          ->type_name("FILE")
+          ->option_text("FILE");
+  CLI::Option* modified = make->add_option("--modified", options->modified, "and the file as it must become")
+                              ->type_name("FILE")
+                              ->option_text("FILE");
   original->needs(modified)->excludes(ips);
   modified->needs(original)->excludes(ips);
-  make->add_flag("--keep-tail", options->keepTail, "as for diff: allows a shorter --modified")->needs(original);
+  make->add_flag("--keep-tail", options->keepTail, "as for diff: allows a shorter --modified")
+      ->needs(original)
+      ->option_text(" ");
   make->add_option("--out", options->out, "the patch program, e.g. dist/fix.exe")
       ->required()
       ->type_name("FILE");
@@ -180,7 +187,8 @@ Command AddMakeCommand(CLI::App& pakwright) {
                        "its background: PNG, JPEG, BMP, GIF or TGA")
           ->type_name("FILE");
   make->add_flag("--picture-fit", options->pictureFit, "shows all of the picture, on black")
-      ->needs(picture);
+      ->needs(picture)
+      ->option_text(" ");
   make->add_option("--music", options->music, "the XM module it plays")->type_name("SONG.xm");
   make->add_option("--text", options->text, "the information text it shows")->type_name("INFO.txt");
   return {make, [options] { return RunMake(*options); }};
