@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "count_text.h"
 #include "ips_patch.h"
 #include "patch_in_file.h"
 #include "patch/date_resource.h"
@@ -89,7 +90,8 @@ Inspection InspectPatchProgram(ByteSpan file) {
   Inspection inspection;
   std::string& out = inspection.report;
   char line[160];
-  std::snprintf(line, sizeof line, "payload at offset %zu (0x%zX), %zu records\n", header, header, walk.records.size());
+  std::snprintf(line, sizeof line, "payload at offset %zu (0x%zX), %s\n", header, header,
+                CountText(walk.records.size(), "record").c_str());
   out += line;
   try {
     const auto date = located->inProgram ? FindNamedResource(file.first(header - kZeroCount), kResourceData, kDateResourceName)

@@ -159,7 +159,7 @@ TEST(InspectPatchProgram, ListsAPlainIpsPatchFromItsFirstByte) {
   const Inspection inspection = InspectPatchProgram(ips);
   EXPECT_FALSE(inspection.problem);
   EXPECT_EQ(inspection.report,
-            "payload at offset 0 (0x0), 1 records\n"
+            "payload at offset 0 (0x0), 1 record\n"
             "number  offset  end offset   size  kind\n"
             "     1      10          18      9  data\n");
 }

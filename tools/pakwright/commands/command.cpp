@@ -5,7 +5,3 @@
 void PrintWarnings(const std::vector<std::string>& warnings) {
   for (const std::string& warning : warnings) std::fprintf(stderr, "pakwright: warning: %s\n", warning.c_str());
 }
-
-std::string CountText(std::size_t count, const std::string& thing) {
-  return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
-}

@@ -9,6 +9,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "count_text.h"
+
 // The exit codes of every command.
 enum ExitCode : int {
   kDone = 0,
@@ -26,5 +28,3 @@ struct Command {
 
 // Each warning on standard error, as "pakwright: warning: ...".
 void PrintWarnings(const std::vector<std::string>& warnings);
-// "1 record", "2 records".
-std::string CountText(std::size_t count, const std::string& thing);

@@ -130,7 +130,7 @@ int RunMake(const MakeOptions& options) {
   output.Stage(options.out, made.bytes);
   output.Commit();
 
-  std::printf("%s: %zu records, created %s\n", options.out.c_str(), made.records, date.c_str());
+  std::printf("%s: %s, created %s\n", options.out.c_str(), CountText(made.records, "record").c_str(), date.c_str());
   if (!options.music.empty()) {
     std::printf("%s: the music, \"%s\", %s\n", musicOut.c_str(), song.title.c_str(),
                 CountText(song.channels, "channel").c_str());
