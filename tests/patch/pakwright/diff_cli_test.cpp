@@ -2,72 +2,28 @@
 // that appears whole or not at all.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "patch/byte_view.h"
 #include "patch_check.h"
+#include "tool_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class DiffCommand : public ::testing::Test {
+class DiffCommand : public ToolFolder {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("pakwright-diff-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
+    ToolFolder::SetUp();
     Write("game.bin", "The quick brown fox jumps over the lazy dog.");
     Write("fixed.bin", "The quick brown cat jumps over the lazy dog!!");
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  void Write(const std::string& name, const std::string& content) {
-    std::ofstream(folder_ / name, std::ios::binary) << content;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(folder_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
   }
   Bytes ReadBytes(const std::string& name) const {
     const std::string text = Read(name);
     return Bytes(text.begin(), text.end());
   }
-  // Runs pakwright in the folder; returns its exit code.
-  int Run(const std::string& arguments) {
-    const std::string command = "cd '" + folder_.string() + "' && '" PAKWRIGHT_PATH "' " + arguments +
-                                " >../" + folder_.filename().string() + ".out 2>../" + folder_.filename().string() +
-                                ".err";
-    const int status = std::system(command.c_str());
-    const fs::path out = folder_.parent_path() / (folder_.filename().string() + ".out");
-    const fs::path err = folder_.parent_path() / (folder_.filename().string() + ".err");
-    out_ = ReadPath(out);
-    err_ = ReadPath(err);
-    fs::remove(out);
-    fs::remove(err);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  static std::string ReadPath(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  std::vector<std::string> Files() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  fs::path folder_;
-  std::string out_;
-  std::string err_;
 };
 
 }  // namespace

@@ -4,43 +4,18 @@
 #include "output_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "refusal.h"
+#include "tool_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class OutputFilesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("pakwright-output-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  std::string At(const std::string& name) const { return (folder_ / name).string(); }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(folder_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  std::vector<std::string> Everything() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(folder_)) {
-      names.push_back(fs::relative(entry.path(), folder_).string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  fs::path folder_;
-};
+using OutputFilesTest = ToolFolder;
 
 const Bytes kSome = {'a', 'b'};
 
@@ -54,7 +29,7 @@ TEST_F(OutputFilesTest, AllAppearOnCommitInFoldersMadeForThem) {
     EXPECT_EQ(Read("dist/sub/fix.exe"), "");  // not before the commit
     output.Commit();
   }
-  EXPECT_EQ(Everything(), (std::vector<std::string>{"dist", "dist/sub", "dist/sub/fix.exe", "dist/sub/fix.xm"}));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"dist", "dist/sub", "dist/sub/fix.exe", "dist/sub/fix.xm"}));
   EXPECT_EQ(Read("dist/sub/fix.xm"), "ab");
   EXPECT_EQ(Read("dist/sub/fix.exe"), "x");
 }
@@ -66,7 +41,7 @@ TEST_F(OutputFilesTest, WithoutACommitNothingStaysNotEvenTheFolders) {
     output.Stage(At("fix.exe"), kSome);
     output.Stage(At("new/deeper/fix.xm"), kSome);
   }
-  EXPECT_EQ(Everything(), std::vector<std::string>{"fix.exe"});
+  EXPECT_EQ(Files(), std::vector<std::string>{"fix.exe"});
   EXPECT_EQ(Read("fix.exe"), "older");
 }
 
@@ -80,7 +55,7 @@ TEST_F(OutputFilesTest, AFileThatCannotBeWrittenIsRefusedAndTakesTheOthersWithIt
   } catch (const Refusal& refusal) {
     EXPECT_NE(std::string(refusal.what()).find("plain"), std::string::npos) << refusal.what();
   }
-  EXPECT_EQ(Everything(), std::vector<std::string>{"plain"});
+  EXPECT_EQ(Files(), std::vector<std::string>{"plain"});
 }
 
 TEST_F(OutputFilesTest, AnOutputThatIsAnInputIsRefused) {

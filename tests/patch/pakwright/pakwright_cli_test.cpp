@@ -2,15 +2,14 @@
 // an output file that appears whole or not at all.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "demo_tune.h"
 #include "pe_fixture.h"
 #include "picture_fixture.h"
+#include "tool_folder.h"
 #include "xm_fixtures.h"
 #include "xm_writer.h"
 
@@ -20,55 +19,14 @@ namespace {
 
 const std::string kIps("PATCH\x00\x00\x10\x00\x00\x00\x04\xFF\x01\x02\x03\x00\x02\xAA\xBB" "EOF", 23);
 
-class PakwrightCommand : public ::testing::Test {
+class PakwrightCommand : public ToolFolder {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("pakwright-cli-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    const Bytes program = MakePeFixture().bytes;
-    Write("form.exe", std::string(program.begin(), program.end()));
+    ToolFolder::SetUp();
+    Write("form.exe", MakePeFixture().bytes);
     Write("fix.ips", kIps);
-    const Bytes bmp = MakeBmp(318, 224, 24);
-    Write("art.bmp", std::string(bmp.begin(), bmp.end()));
+    Write("art.bmp", MakeBmp(318, 224, 24));
   }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  void Write(const std::string& name, const std::string& content) {
-    std::ofstream(folder_ / name, std::ios::binary) << content;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(folder_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  // Runs pakwright in the folder; returns its exit code.
-  int Run(const std::string& arguments) {
-    const std::string command = "cd '" + folder_.string() + "' && '" PAKWRIGHT_PATH "' " + arguments +
-                                " >stdout.txt 2>stderr.txt";
-    const int status = std::system(command.c_str());
-    out_ = Read("stdout.txt");
-    err_ = Read("stderr.txt");
-    fs::remove(folder_ / "stdout.txt");
-    fs::remove(folder_ / "stderr.txt");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  void Write(const std::string& name, const std::vector<std::uint8_t>& content) {
-    Write(name, std::string(content.begin(), content.end()));
-  }
-  // Every file and folder, with the path from the test's folder.
-  std::vector<std::string> Files() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(folder_)) {
-      names.push_back(fs::relative(entry.path(), folder_).string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  fs::path folder_;
-  std::string out_;
-  std::string err_;
 };
 
 }  // namespace
