@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ int Run(const Command& command) {
   } catch (const InternalError& error) {
     std::fprintf(stderr, "pakwright: internal error: %s; nothing written\n", error.what());
     return kInternalError;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "pakwright: not enough memory%s\n", command.writes ? "; nothing written" : "");
   }
   return kRefused;
 }

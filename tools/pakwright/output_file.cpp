@@ -7,9 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <system_error>
 
+#include "input_file.h"
 #include "refusal.h"
 
 namespace fs = std::filesystem;
@@ -100,11 +100,8 @@ void WriteWholeFile(const std::string& path, ByteSpan bytes) {
 }
 
 Bytes ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw Refusal("cannot read " + path + ": " + Reason());
-  Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw Refusal("cannot read " + path + ": " + Reason());
-  return bytes;
+  const InputFile file(path);
+  return Bytes(file.Bytes().begin(), file.Bytes().end());
 }
 
 void RefuseWritingOverInputs(const std::string& output, std::initializer_list<std::string> inputs,

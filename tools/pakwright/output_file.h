@@ -43,7 +43,8 @@ class OutputFiles {
 // One file on its own, as OutputFiles writes it.
 void WriteWholeFile(const std::string& path, ByteSpan bytes);
 
-// The whole content of a file; refuses with the system's reason.
+// The whole content of a file; refuses with the system's reason (a folder
+// included).
 Bytes ReadWholeFile(const std::string& path);
 
 // Refuses an output that is one of the inputs (the same file under any

@@ -137,6 +137,7 @@ TEST_F(PakwrightCommand, RefusalsExitWithOneAndWriteNothing) {
       {"make --program form.exe --ips fix.ips --out fix.exe --date '9/21/2016 6:16:11'", "is not a date of the form"},
       {"make --program form.exe --ips fix.ips --out fix.exe --picture notes.txt", "notes.txt is not a picture"},
       {"make --program form.exe --ips fix.ips --out fix.exe --picture missing.bmp", "cannot read missing.bmp"},
+      {"make --program form.exe --ips . --out fix.exe", "cannot read .: Is a directory"},
       {"make --program fix.ips --ips fix.ips --out fix.exe", "not a Windows executable"},
       {"make --program form.exe --ips fix.ips --out fix.ips/sub/fix.exe", "cannot make the folder fix.ips/sub"},
       {"make --program form.exe --ips fix.ips --out form.exe",
