@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "driver.h"
+#include "failure_scenarios.h"
 #include "patch/resource_names.h"
 #include "scenarios.h"
 
@@ -485,6 +486,10 @@ const std::map<std::string, Scenario>& Scenarios() {
       {"screenshot", Screenshot},
       {"picture", PictureShown},
       {"status-colours", StatusColours},
+      {"small-disk-target", TargetOnASmallDisk},
+      {"small-disk-program", ProgramOnASmallDisk},
+      {"payload-cut-short", PayloadCutShort},
+      {"earlier-backup-held", EarlierBackupHeld},
   };
   return scenarios;
 }
