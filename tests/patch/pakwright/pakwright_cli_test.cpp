@@ -5,10 +5,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "demo_tune.h"
+#include "ips_builder.h"
 #include "pe_fixture.h"
 #include "picture_fixture.h"
+#include "small_disk.h"
 #include "tool_folder.h"
 #include "xm_fixtures.h"
 #include "xm_writer.h"
@@ -254,6 +257,23 @@ TEST_F(PakwrightCommand, ApplyRefusalsLeaveTheTargetAsItWas) {
     EXPECT_EQ(Read("fix.ips"), kIps) << c.arguments;
     EXPECT_FALSE(fs::exists(folder_ / "game.bin_backup")) << c.arguments;
   }
+}
+
+TEST_F(PakwrightCommand, ApplyOnADiskTooFullForTheGrowthLeavesTheTargetAsItWas) {
+  SmallDisk disk(256 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Refusal();
+  const std::string target = disk.Path("game.bin");
+  const std::string original(64 * 1024, 'x');
+  std::ofstream(target, std::ios::binary) << original;
+  // A byte changed at the start, then a megabyte past the end.
+  IpsBuilder ips;
+  ips.Plain(0, "y");
+  for (std::uint32_t at = 64 * 1024; at < 1088 * 1024; at += 0xFFFF) ips.Run(at, 0xFFFF, 'z');
+  Write("grow.ips", ips.End());
+  EXPECT_EQ(Run("apply grow.ips '" + target + "'"), 1);
+  EXPECT_NE(err_.find("cannot write " + target + ": Disk full"), std::string::npos) << err_;
+  std::ifstream in(target, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), original);
 }
 
 TEST_F(PakwrightCommand, ExtractGivesBackThePatchMakeAppended) {
