@@ -63,7 +63,11 @@ TEST(LoadSongLimits, RejectsOrAcceptsAtEachLimitNamingWhy) {
        [](Module& m) { m.Instruments[0].Samples[0].LengthField = 0x400000; }, 0,
        {Why::SampleTooLong, 1, 1, 0x400000}},
       {"16-bit sample of 0x800000 bytes is 0x400000 frames",
-       [](Module& m) { m.Instruments[0].Samples = {Sample::Pcm16({1})}; m.Instruments[0].Samples[0].LengthField = 0x800000; }, 0,
+       [](Module& m) {
+         m.Instruments[0].Samples = {Sample::Pcm16({1})};
+         m.Instruments[0].Samples[0].LengthField = 0x800000;
+       },
+       0,
        {Why::SampleTooLong, 1, 1, 0x400000}},
       // Too long for the arena as well: still named as too long.
       {"sample length 0x80000000", [](Module& m) { m.Instruments[0].Samples[0].LengthField = 0x80000000u; }, 0,

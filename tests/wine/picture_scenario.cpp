@@ -77,11 +77,12 @@ Match Compare(const Screen& screen, const std::string& rows, int left, int top) 
     const char* row = rows.data() + static_cast<std::size_t>(kHeight - 1 - y) * kRowBytes;
     for (int x = 0; x < match.width; ++x) {
       const DWORD seen = screen.pixels[static_cast<std::size_t>(y + top) * screen.width + x + left];
-      const int blue = static_cast<unsigned char>(row[3 * x]), green = static_cast<unsigned char>(row[3 * x + 1]),
-                red = static_cast<unsigned char>(row[3 * x + 2]);
-      if (std::abs(static_cast<int>(seen & 0xFF) - blue) > 2 || std::abs(static_cast<int>(seen >> 8 & 0xFF) - green) > 2 ||
-          std::abs(static_cast<int>(seen >> 16 & 0xFF) - red) > 2) {
-        ++match.wrong;
+      for (int channel = 0; channel < 3; ++channel) {
+        const int expected = static_cast<unsigned char>(row[3 * x + channel]);
+        if (std::abs(static_cast<int>(seen >> (8 * channel) & 0xFF) - expected) > 2) {
+          ++match.wrong;
+          break;
+        }
       }
     }
   }

@@ -72,7 +72,9 @@ AppliedPatch ApplyPatchFile(FileRoutines& files, ByteSpan patchFile, const Apply
                                " are not applied (the program never reads them)");
   }
 
-  if (!files.FileExists(request.target)) throw Refusal("cannot open " + request.target + ": it is not an existing file");
+  if (!files.FileExists(request.target)) {
+    throw Refusal("cannot open " + request.target + ": it is not an existing file");
+  }
   std::optional<OpenTarget> target;
   try {
     target.emplace(files, request.target);

@@ -94,8 +94,9 @@ Inspection InspectPatchProgram(ByteSpan file) {
                 CountText(walk.records.size(), "record").c_str());
   out += line;
   try {
-    const auto date = located->inProgram ? FindNamedResource(file.first(header - kZeroCount), kResourceData, kDateResourceName)
-                                         : std::vector<ResourceBytes>{};
+    const auto date = located->inProgram
+                          ? FindNamedResource(file.first(header - kZeroCount), kResourceData, kDateResourceName)
+                          : std::vector<ResourceBytes>{};
     if (!date.empty()) {
       out += "creation date: " + DateTextOf(file.subspan(date[0].fileOffset, date[0].size)) + "\n";
     }

@@ -197,7 +197,8 @@ TEST_F(PakwrightCommand, MusicTheProgramWouldNotPlayIsRefusedAndNothingWritten) 
     if (fs::exists(grass)) songs.push_back({grass.string(), "has 23 samples; the player takes at most 16"});
   }
   for (const auto& [song, says] : songs) {
-    EXPECT_EQ(Run("make --program form.exe --ips fix.ips --out dist/fix.exe --text info.txt --music '" + song + "'"), 1);
+    const std::string arguments = "make --program form.exe --ips fix.ips --out dist/fix.exe --text info.txt";
+    EXPECT_EQ(Run(arguments + " --music '" + song + "'"), 1);
     EXPECT_NE(err_.find(says + "; nothing written"), std::string::npos) << err_;
     EXPECT_FALSE(fs::exists(folder_ / "dist")) << "not even the folder";
   }

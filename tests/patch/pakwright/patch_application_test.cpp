@@ -94,7 +94,8 @@ TEST(ApplyPatchFile, RefusalsWriteNothingAtAll) {
     std::function<void(FakeFileSystem&)> arrange;
     const char* says;
   } cases[] = {
-      {"a file without a patch", ProgramImage(200), {}, "fix.exe: no payload signature: this is not a patch program (nor an IPS patch)"},
+      {"a file without a patch", ProgramImage(200), {},
+       "fix.exe: no payload signature: this is not a patch program (nor an IPS patch)"},
       {"a payload cut short in its last record",
        Executable(ProgramImage(200), IpsBuilder().Plain(1, "ab").Raw({0, 0, 9, 0, 5, 'x'}).Unfinished()),
        {},
@@ -103,7 +104,8 @@ TEST(ApplyPatchFile, RefusalsWriteNothingAtAll) {
        "fix.exe: the \"EOF\" marker is missing: the patch ends at offset 12 (0xC)"},
       {"a target that is missing", TrickyPayload(), [](FakeFileSystem& files) { files.files.erase(kGame); },
        "cannot open game.bin: it is not an existing file"},
-      {"a read-only target", TrickyPayload(), [](FakeFileSystem& files) { files.openErrors[kGame] = kFileAccessDenied; },
+      {"a read-only target", TrickyPayload(),
+       [](FakeFileSystem& files) { files.openErrors[kGame] = kFileAccessDenied; },
        "cannot open game.bin for writing: File access denied"},
       {"a target held by another program", TrickyPayload(), [](FakeFileSystem& files) { files.openErrors[kGame] = 16; },
        "cannot open game.bin for writing: Device or resource busy"},
@@ -147,5 +149,6 @@ TEST(ApplyPatchFile, BytesAfterTheEndMarkerAreNotAppliedAndWarnedOf) {
   EXPECT_EQ(applying.Target(), Text("Ayz"));
   ASSERT_EQ(applying.applied.warnings.size(), 1u);
   EXPECT_EQ(applying.applied.warnings[0],
-            "fix.exe: 6 bytes after the \"EOF\" marker at offset 14 (0xE) are not applied (the program never reads them)");
+            "fix.exe: 6 bytes after the \"EOF\" marker at offset 14 (0xE) are not applied "
+            "(the program never reads them)");
 }

@@ -43,11 +43,13 @@ TEST(ExtractPatch, BytesBehindTheEndMarkerComeAlongWithAWarning) {
   EXPECT_EQ(Bytes(extracted.patch.begin(), extracted.patch.end()), Bytes(program.begin() + 64, program.end()));
   ASSERT_EQ(extracted.warnings.size(), 1u);
   EXPECT_EQ(extracted.warnings[0],
-            "fix.exe: the 3 bytes after the \"EOF\" marker at offset 80 (0x50) come along (the program never reads them)");
+            "fix.exe: the 3 bytes after the \"EOF\" marker at offset 80 (0x50) come along "
+            "(the program never reads them)");
 }
 
 TEST(ExtractPatch, RefusesWhatHoldsNoWholePatch) {
-  EXPECT_EQ(RefusalOf(ProgramImage(64)), "fix.exe: no payload signature: this is not a patch program (nor an IPS patch)");
+  EXPECT_EQ(RefusalOf(ProgramImage(64)),
+            "fix.exe: no payload signature: this is not a patch program (nor an IPS patch)");
   EXPECT_EQ(RefusalOf(IpsBuilder().End()), "fix.exe is a plain IPS patch already, not a patch program");
   EXPECT_EQ(RefusalOf(Executable(ProgramImage(64), IpsBuilder().Plain(1, "ab").Unfinished())),
             "fix.exe: the \"EOF\" marker is missing: the patch ends at offset 76 (0x4C)");

@@ -45,7 +45,9 @@ Command AddApplyCommand(CLI::App& pakwright) {
       "The whole patch is checked first: a broken one writes nothing. TARGET is\n"
       "then written in place, exactly as the program's \"Patch!\" writes it.");
   auto options = std::make_shared<ApplyOptions>();
-  apply->add_option("PATCH", options->patch, "the patch program (e.g. fix.exe) or IPS patch")->required()->type_name("");
+  apply->add_option("PATCH", options->patch, "the patch program (e.g. fix.exe) or IPS patch")
+      ->required()
+      ->type_name("");
   apply->add_option("TARGET", options->target, "the file to patch")->required()->type_name("");
   apply->add_flag("--backup", options->backup,
                   "copies TARGET to TARGET_backup first, as the check box does");

@@ -65,13 +65,16 @@ Bytes ThePatch(const MakeOptions& options, std::string& name, std::vector<std::s
   name = "the patch from " + options.original + " to " + options.modified;
   const InputFile original(options.original);
   const InputFile modified(options.modified);
-  IpsDiff diff = CheckedDiff(original.Bytes(), modified.Bytes(), {options.keepTail, options.original, options.modified});
+  IpsDiff diff =
+      CheckedDiff(original.Bytes(), modified.Bytes(), {options.keepTail, options.original, options.modified});
   warnings.insert(warnings.end(), diff.warnings.begin(), diff.warnings.end());
   return std::move(diff.patch);
 }
 
 int RunMake(const MakeOptions& options) {
-  if (options.ips.empty() && options.original.empty()) throw CLI::RequiredError("--ips (or --original with --modified)");
+  if (options.ips.empty() && options.original.empty()) {
+    throw CLI::RequiredError("--ips (or --original with --modified)");
+  }
   const std::string date = options.date.empty() ? NowText() : options.date;
   if (const auto problem = DateTextProblem(date)) throw Refusal(*problem);
 
@@ -116,7 +119,8 @@ int RunMake(const MakeOptions& options) {
     info = PrepareInfoText(ReadWholeFile(options.text));
     AddWarnings(warnings, options.text, info.warnings);
   } else {
-    WarnOfLeftOver(warnings, textOut, "the program will show it instead of its own description (give --text, or remove it)");
+    WarnOfLeftOver(warnings, textOut,
+                   "the program will show it instead of its own description (give --text, or remove it)");
   }
 
   const MadeProgram made = MakePatchProgram(programBytes, patch, patchName, date, pixels);
