@@ -82,6 +82,11 @@ int main(int argc, char** argv) {
   }
   pakwright.footer(std::string("Run \"pakwright COMMAND --help\" for a command's options.\n") + kExitCodes);
 
+  // "pakwright help" as the tool always took it.
+  if (argc == 2 && std::string(argv[1]) == "help") {
+    std::fputs(pakwright.help().c_str(), stdout);
+    return kDone;
+  }
   try {
     // A first word that names no command would otherwise be reported as a
     // missing one.

@@ -68,9 +68,11 @@ TEST_F(PakwrightCommand, UsageMistakesExitWithTwoNamingTheOption) {
 }
 
 TEST_F(PakwrightCommand, HelpListsTheCommandsAndEachCommandsOptions) {
-  ASSERT_EQ(Run("--help"), 0);
-  for (const char* command : {"make", "diff", "inspect", "extract", "apply"}) {
-    EXPECT_NE(out_.find(std::string("\n  ") + command + " "), std::string::npos) << command << " in\n" << out_;
+  for (const char* asked : {"--help", "-h", "help"}) {
+    ASSERT_EQ(Run(asked), 0) << asked;
+    for (const char* command : {"make", "diff", "inspect", "extract", "apply"}) {
+      EXPECT_NE(out_.find(std::string("\n  ") + command + " "), std::string::npos) << command << " in\n" << out_;
+    }
   }
   const struct {
     const char* command;
