@@ -19,7 +19,7 @@ namespace {
 std::string Reason() { return std::strerror(errno); }
 
 // Writes bytes to a new temporary file beside path and returns its name.
-std::string WriteTemporary(const std::string& path, ByteSpan bytes) {
+std::string WriteTemporary(const std::string& path, ByteSpan bytes, OutputFiles::Kind kind) {
   const fs::path target(path);
   const fs::path folder = target.has_parent_path() ? target.parent_path() : ".";
   std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
@@ -36,10 +36,12 @@ std::string WriteTemporary(const std::string& path, ByteSpan bytes) {
     if (put <= 0) fail(Reason());
     done += static_cast<std::size_t>(put);
   }
-  // mkstemp makes the file private; give it the usual mode.
+  // mkstemp makes the file private; give it the mode a new file of its
+  // kind would have.
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  if (::fchmod(fd, 0777 & ~mask) != 0 || ::fsync(fd) != 0) fail(Reason());
+  const mode_t mode = kind == OutputFiles::Kind::Program ? 0777 : 0666;
+  if (::fchmod(fd, mode & ~mask) != 0 || ::fsync(fd) != 0) fail(Reason());
   if (::close(fd) != 0) {
     const std::string reason = Reason();
     ::unlink(temporary.c_str());
@@ -75,10 +77,10 @@ void OutputFiles::MakeFolders(const fs::path& folder) {
   }
 }
 
-void OutputFiles::Stage(const std::string& path, ByteSpan bytes) {
+void OutputFiles::Stage(const std::string& path, ByteSpan bytes, Kind kind) {
   const fs::path target(path);
   if (target.has_parent_path()) MakeFolders(target.parent_path());
-  staged_.push_back({path, WriteTemporary(path, bytes)});
+  staged_.push_back({path, WriteTemporary(path, bytes, kind)});
 }
 
 void OutputFiles::Commit() {

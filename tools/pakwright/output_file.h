@@ -23,7 +23,9 @@ class OutputFiles {
   OutputFiles(const OutputFiles&) = delete;
   OutputFiles& operator=(const OutputFiles&) = delete;
 
-  void Stage(const std::string& path, ByteSpan bytes);
+  // A program gets the execute bits a program is given; data files do not.
+  enum class Kind { Data, Program };
+  void Stage(const std::string& path, ByteSpan bytes, Kind kind = Kind::Data);
   // Gives every staged file its name. A rename that fails (which only a
   // change to the folder in the meantime can cause) leaves the files
   // renamed before it in place.

@@ -70,3 +70,19 @@ TEST_F(OutputFilesTest, AnOutputThatIsAnInputIsRefused) {
     EXPECT_STREQ(refusal.what(), "a/../form.exe is form.exe itself: the patch would replace it");
   }
 }
+
+// The patch program may be started as it stands on a system that runs
+// Windows programs; its music, its text and a patch are data and are
+// never made executable.
+TEST_F(OutputFilesTest, OnlyTheProgramGetsTheExecuteBits) {
+  {
+    OutputFiles output;
+    output.Stage(At("fix.xm"), kSome);
+    output.Stage(At("fix.exe"), kSome, OutputFiles::Kind::Program);
+    output.Commit();
+  }
+  const auto executable = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  EXPECT_EQ(fs::status(folder_ / "fix.xm").permissions() & executable, fs::perms::none);
+  EXPECT_NE(fs::status(folder_ / "fix.exe").permissions() & fs::perms::owner_exec, fs::perms::none);
+  EXPECT_NE(fs::status(folder_ / "fix.xm").permissions() & fs::perms::owner_read, fs::perms::none);
+}

@@ -131,7 +131,7 @@ int RunMake(const MakeOptions& options) {
   OutputFiles output;
   if (!options.music.empty()) output.Stage(musicOut, module);
   if (!options.text.empty()) output.Stage(textOut, info.bytes);
-  output.Stage(options.out, made.bytes);
+  output.Stage(options.out, made.bytes, OutputFiles::Kind::Program);
   output.Commit();
 
   std::printf("%s: %s, created %s\n", options.out.c_str(), CountText(made.records, "record").c_str(), date.c_str());
