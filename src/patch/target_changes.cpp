@@ -1,76 +1,32 @@
 #include "patch/target_changes.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 #include <limits>
 #include <map>
-#include <memory>
 #include <stdexcept>
+
+#include "patch/block_writer.h"
 
 namespace {
 
-constexpr std::size_t kWriteBlock = 1024 * 1024;
-
-// Gathers bytes for the target and writes them a block at a time; bytes
-// that follow one another on the target go out together.
-class BlockWriter {
- public:
-  // volume: the bytes there are to write at most, so that a small patch
-  // takes a small block.
-  BlockWriter(FileRoutines& files, FileHandle target, std::uint64_t volume)
-      : files_(files),
-        target_(target),
-        size_(static_cast<std::size_t>(std::clamp<std::uint64_t>(volume, 1, kWriteBlock))),
-        block_(new std::uint8_t[size_]) {}
-
-  void Copy(std::uint64_t position, const std::uint8_t* bytes, std::uint64_t count) {
-    Put(position, count,
-        [&](std::uint8_t* to, std::size_t done, std::size_t step) { std::memcpy(to, bytes + done, step); });
-  }
-  void Fill(std::uint64_t position, std::uint8_t value, std::uint64_t count) {
-    Put(position, count, [&](std::uint8_t* to, std::size_t, std::size_t step) { std::memset(to, value, step); });
-  }
-
-  void Flush() {
-    if (filled_ == 0) return;
-    files_.Seek(target_, start_);
-    files_.Write(target_, block_.get(), filled_);
-    start_ += filled_;
-    filled_ = 0;
-  }
-
- private:
-  template <class Bytes>
-  void Put(std::uint64_t position, std::uint64_t count, Bytes bytes) {
-    if (start_ + filled_ != position) {
-      Flush();
-      start_ = position;
-    }
-    for (std::uint64_t done = 0; done < count;) {
-      if (filled_ == size_) Flush();
-      const auto step = static_cast<std::size_t>(std::min<std::uint64_t>(count - done, size_ - filled_));
-      bytes(block_.get() + filled_, static_cast<std::size_t>(done), step);
-      filled_ += step;
-      done += step;
-    }
-  }
-
-  FileRoutines& files_;
-  FileHandle target_;
-  std::size_t size_;
-  std::unique_ptr<std::uint8_t[]> block_;  // every byte is written before it is read
-  std::size_t filled_ = 0;
-  std::uint64_t start_ = 0;
-};
-
 constexpr std::uint64_t kMostHeld = std::numeric_limits<std::uint32_t>::max();
+
+// Room for the changes, taken from the data hint: a payload holds a record
+// in every 6 bytes at most, but records of 16 bytes or more on average fit
+// in room no larger than the data's (a change takes 16 bytes), and up to a
+// million changes need no copying as they come. Past that the list grows.
+constexpr std::size_t kPayloadPerChange = 16;
+constexpr std::size_t kMostChangesReserved = 1 << 20;
 
 }  // namespace
 
-TargetChanges::TargetChanges(std::size_t expectedData) { data_.reserve(expectedData); }
+TargetChanges::TargetChanges(std::size_t expectedData) {
+  data_.reserve(expectedData);
+  changes_.reserve(std::min(expectedData / kPayloadPerChange, kMostChangesReserved));
+}
 
-void TargetChanges::Add(const Change& change) {
+void TargetChanges::Add(Change change) {
   if (change.offset < reach_) sortedApart_ = false;
   reach_ = std::max(reach_, std::uint64_t{change.offset} + change.length);
   volume_ += change.length;

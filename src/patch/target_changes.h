@@ -72,7 +72,9 @@ class TargetChanges {
     std::uint8_t runValue;
     bool run;
   };
-  void Add(const Change& change);
+  static_assert(sizeof(Change) == 16);
+  // By value: the change comes in registers, not through memory.
+  void Add(Change change);
   // Calls write(start, length, change) for every piece, or its part, that
   // falls in [from, to), in file order; resolved holds the pieces unless
   // the changes are sorted and apart.
