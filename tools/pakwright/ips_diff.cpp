@@ -16,22 +16,22 @@ void PutBig(std::uint8_t* at, std::int64_t value, int width) {
   for (int i = width; i-- > 0; value >>= 8) at[i] = static_cast<std::uint8_t>(value);
 }
 
+// Appends the record to the patch, its data straight from MODIFIED: the
+// patch's room is reserved, so nothing moves and nothing is zeroed first.
 void Encode(const DiffRecord& record, const std::uint8_t* modified, IpsDiff& diff) {
-  Bytes& out = diff.patch;
-  const std::size_t at = out.size();
+  std::uint8_t header[8];
+  PutBig(header, record.start, 3);
   if (record.run) {
-    out.resize(at + 8);
-    PutBig(&out[at], record.start, 3);
-    PutBig(&out[at + 3], 0, 2);
-    PutBig(&out[at + 5], record.length, 2);
-    out[at + 7] = modified[record.start];
+    PutBig(header + 3, 0, 2);
+    PutBig(header + 5, record.length, 2);
+    header[7] = modified[record.start];
+    diff.patch.insert(diff.patch.end(), header, header + 8);
     ++diff.runs;
   } else {
-    const auto length = static_cast<std::size_t>(record.length);
-    out.resize(at + 5 + length);
-    PutBig(&out[at], record.start, 3);
-    PutBig(&out[at + 3], record.length, 2);
-    std::memcpy(&out[at + 5], modified + record.start, length);
+    PutBig(header + 3, record.length, 2);
+    diff.patch.insert(diff.patch.end(), header, header + 5);
+    const std::uint8_t* const data = modified + record.start;
+    diff.patch.insert(diff.patch.end(), data, data + record.length);
   }
   ++diff.records;
 }
@@ -68,20 +68,20 @@ IpsDiff DiffIps(ByteSpan original, ByteSpan modified, const DiffOptions& options
     for (const DiffRecord& record : records) Encode(record, modified.data(), diff);
     group.clear();
   };
-  while (const std::optional<Span> span = scan.Next()) {
-    if (span->end > limits.Reach()) {
-      const std::int64_t first = std::max(span->start, limits.Reach());
+  for (Span span{}; scan.Next(span);) {
+    if (span.end > limits.Reach()) {
+      const std::int64_t first = std::max(span.start, limits.Reach());
       throw Refusal("the patch would have to write " + OffsetText(static_cast<std::size_t>(first)) + " of " +
                     modifiedName + ", which no IPS record reaches: records start at " +
                     OffsetText(static_cast<std::size_t>(limits.lastStart)) + " at the latest and write " +
                     std::to_string(limits.maxLength) + " bytes at most, up to " +
                     OffsetText(static_cast<std::size_t>(limits.Reach() - 1)));
     }
-    if (!group.empty() && span->start - group.back().end > kWidestBridge &&
-        CanSolveApart(modified.data(), group.back().end, span->start, limits)) {
+    if (!group.empty() && span.start - group.back().end > kWidestBridge &&
+        CanSolveApart(modified.data(), group.back().end, span.start, limits)) {
       solveGroup();
     }
-    group.push_back(*span);
+    group.push_back(span);
   }
   if (!group.empty()) solveGroup();
   diff.patch.insert(diff.patch.end(), {'E', 'O', 'F'});

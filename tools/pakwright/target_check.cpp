@@ -1,6 +1,7 @@
 #include "target_check.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "change_scan.h"
 
@@ -15,6 +16,9 @@ std::uint64_t TargetCheck::FirstUnfit(std::uint64_t from, std::uint64_t to) cons
   const std::uint8_t* const original = original_.data();
   const std::uint8_t* const modified = modified_.data();
   const std::uint64_t modifiedSize = modified_.size();
+  // Most often the bytes passed over are the original's, kept, and the
+  // same in modified: one comparison answers.
+  if (to <= std::min(kept_, modifiedSize) && std::memcmp(original + from, modified + from, to - from) == 0) return to;
   // Each part of [from, to) compares one source of the byte left there with
   // one source of the byte the file must hold.
   const auto part = [&](std::uint64_t end, auto first) -> std::optional<std::uint64_t> {
@@ -67,8 +71,10 @@ void TargetCheck::Write(std::uint64_t position, const std::uint8_t* bytes, std::
   const std::uint64_t end = position + count;
   // Every byte written must be the one the file must hold, so whatever
   // writes come later, written bytes end right.
-  const std::uint64_t wrong = FirstWrong(position, bytes, count);
-  if (wrong < end) Report(wrong);
+  if (end > modified_.size() || std::memcmp(bytes, modified_.data() + position, count) != 0) {
+    const std::uint64_t wrong = FirstWrong(position, bytes, count);
+    if (wrong < end) Report(wrong);
+  }
   length_ = std::max(length_, end);
 
   if (!written_.empty()) {
