@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "change_scan.h"
+#include "huge_pages.h"
 #include "optimal_records.h"
 #include "refusal.h"
 
@@ -16,24 +17,30 @@ void PutBig(std::uint8_t* at, std::int64_t value, int width) {
   for (int i = width; i-- > 0; value >>= 8) at[i] = static_cast<std::uint8_t>(value);
 }
 
-// Appends the record to the patch, its data straight from MODIFIED: the
-// patch's room is reserved, so nothing moves and nothing is zeroed first.
-void Encode(const DiffRecord& record, const std::uint8_t* modified, IpsDiff& diff) {
-  std::uint8_t header[8];
-  PutBig(header, record.start, 3);
-  if (record.run) {
-    PutBig(header + 3, 0, 2);
-    PutBig(header + 5, record.length, 2);
-    header[7] = modified[record.start];
-    diff.patch.insert(diff.patch.end(), header, header + 8);
-    ++diff.runs;
-  } else {
-    PutBig(header + 3, record.length, 2);
-    diff.patch.insert(diff.patch.end(), header, header + 5);
-    const std::uint8_t* const data = modified + record.start;
-    diff.patch.insert(diff.patch.end(), data, data + record.length);
+// Appends a group's records to the patch, their data straight from
+// MODIFIED: the patch grows once per group, into room reserved before, and
+// each record is written in place.
+void Encode(std::span<const DiffRecord> records, const std::uint8_t* modified, IpsDiff& diff) {
+  std::size_t size = 0;
+  for (const DiffRecord& record : records) size += record.run ? 8 : 5 + static_cast<std::size_t>(record.length);
+  const std::size_t at = diff.patch.size();
+  diff.patch.resize(at + size);
+  std::uint8_t* out = diff.patch.data() + at;
+  for (const DiffRecord& record : records) {
+    PutBig(out, record.start, 3);
+    if (record.run) {
+      PutBig(out + 3, 0, 2);
+      PutBig(out + 5, record.length, 2);
+      out[7] = modified[record.start];
+      out += 8;
+      ++diff.runs;
+    } else {
+      PutBig(out + 3, record.length, 2);
+      std::memcpy(out + 5, modified + record.start, static_cast<std::size_t>(record.length));
+      out += 5 + record.length;
+    }
   }
-  ++diff.records;
+  diff.records += records.size();
 }
 
 }  // namespace
@@ -57,6 +64,7 @@ IpsDiff DiffIps(ByteSpan original, ByteSpan modified, const DiffOptions& options
   // a record can reach: only the pages written take memory, and the patch
   // never moves.
   diff.patch.reserve(static_cast<std::size_t>(8 + 6 * std::min(modifiedSize, limits.Reach())));
+  PreferHugePages(diff.patch.data(), diff.patch.capacity());
   diff.patch = {'P', 'A', 'T', 'C', 'H'};
   ChangeScan scan(original, modified);
   OptimalRecords optimum;
@@ -65,7 +73,7 @@ IpsDiff DiffIps(ByteSpan original, ByteSpan modified, const DiffOptions& options
   const auto solveGroup = [&] {
     records.clear();
     optimum.Solve(group, modified.data(), limits, records);
-    for (const DiffRecord& record : records) Encode(record, modified.data(), diff);
+    Encode(records, modified.data(), diff);
     group.clear();
   };
   for (Span span{}; scan.Next(span);) {

@@ -96,7 +96,7 @@ bool OptimalRecords::SolveSimple(std::span<const Span> spans, std::vector<DiffRe
   std::int64_t from = first;
   for (std::size_t i = 0; i < spans.size(); ++i) {
     if (i + 1 < spans.size() && spans[i + 1].start - spans[i].end <= kCheapBridge) continue;
-    records.push_back({from, spans[i].end - from, false});
+    records.push_back({from, static_cast<std::int32_t>(spans[i].end - from), false});
     if (i + 1 < spans.size()) from = spans[i + 1].start;
   }
   return true;
@@ -317,11 +317,11 @@ void OptimalRecords::Trace(std::int64_t end, std::vector<DiffRecord>& records) {
         break;
       case Step::kPlain:
       case Step::kRun:
-        records.push_back({piece.from, x - piece.from, piece.step == Step::kRun});
+        records.push_back({piece.from, static_cast<std::int32_t>(x - piece.from), piece.step == Step::kRun});
         x = piece.from;
         break;
       case Step::kLaggedRun:
-        records.push_back({x - limits_.maxLength, limits_.maxLength, true});
+        records.push_back({x - limits_.maxLength, static_cast<std::int32_t>(limits_.maxLength), true});
         x -= limits_.maxLength;
         break;
       case Step::kStart:
