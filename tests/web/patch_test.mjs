@@ -10,11 +10,28 @@ import { after, before, describe, test } from 'node:test';
 
 import {
   demoTunePath, downloadedBytes, formExePath, idle, launchBrowser, openPage, pakwright, pakwrightPath,
-  requireBuilt, scratchFolder, xmrenderPath,
+  requireBuilt, scratchFolder, screenshotPath, xmrenderPath,
 } from './browser.mjs';
 import { bmpPicture, ipsPatch } from './fixtures.mjs';
 
 const kDate = '05/04/2021 7:08:09';
+const kInfoText = ' This patch mends xmrender, the renderer of our music.\r\n\r\n' +
+  ' Press "Select file", choose xmrender, then press "Patch!": the browser\r\n' +
+  ' saves the patched copy among your downloads.';
+
+// A picture for the patch program: a night sky over a sea, with a moon.
+function nightSky(x, y) {
+  const [moonX, moonY] = [230, 70];
+  const moon = Math.hypot(x - moonX, y - moonY);
+  if (moon < 26) return [245, 238, 205];
+  if (y > 150) {
+    const shine = Math.abs(x - moonX) < 30 - (y - 150) / 4 && (y >> 2) % 2 === 0;
+    return shine ? [150, 160, 190] : [10, 30 + (y - 150) / 3, 70 + (y - 150) / 2];
+  }
+  const glow = Math.max(0, 60 - moon) * 1.5;
+  const star = (x * 7919 + y * 104729) % 211 === 0;
+  return star ? [255, 255, 255] : [12 + glow / 3, 20 + y / 4 + glow / 2, 60 + y / 2 + glow];
+}
 
 // What `pakwright apply` makes of a copy of the target.
 function applied(folder, patch, target) {
@@ -43,10 +60,11 @@ async function takeNotes(page) {
 
 // "Select file" with the target, then "Patch!": the download, the notes
 // and the status on the way.
-async function selectAndPatch(page, target) {
+async function selectAndPatch(page, target, { beforePatch } = {}) {
   await page.setInputFiles('#target-input', target);
   const selectNotes = await takeNotes(page);
   const selected = await statusOf(page);
+  await beforePatch?.();
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#patch-button')]);
   return { download, selectNotes, selected, patchNotes: await takeNotes(page), done: await statusOf(page) };
 }
@@ -119,11 +137,13 @@ describe('patching', () => {
     await context.close();
   });
 
-  test('a page made by pakwright html carries the program, its text and its music', async () => {
-    const made = join(folder, 'made');
+  // Its screenshot, mid-session, is the README's.
+  test('a page made by pakwright html carries the program, its picture, text and music', async () => {
+    const art = join(folder, 'night.bmp');
+    writeFileSync(art, bmpPicture(318, 224, nightSky));
     pakwright('make', '--program', formExePath, '--ips', join(folder, 'fix.ips'), '--out',
-              join(folder, 'carried.exe'), '--date', kDate);
-    writeFileSync(join(folder, 'carried.txt'), 'Read me first.\r\nThen patch.');
+              join(folder, 'carried.exe'), '--date', kDate, '--picture', art);
+    writeFileSync(join(folder, 'carried.txt'), kInfoText);
     copyFileSync(demoTunePath, join(folder, 'carried.xm'));
     const html = join(folder, 'carried.html');
     pakwright('html', join(folder, 'carried.exe'), '-o', html);
@@ -136,9 +156,9 @@ describe('patching', () => {
     assert.equal(await page.$('#patch-input'), null);
     assert.equal(await page.$('#side-input'), null);
     assert.equal(await page.textContent('#caption'), 'carried');
-    assert.equal(await page.inputValue('#memo1'), 'Read me first.\nThen patch.');
+    assert.equal(await page.inputValue('#memo1'), kInfoText.replace(/\r\n/g, '\n'));
     assert.equal(await page.evaluate(() => window.form.music.state), 'waiting');
-    const run = await selectAndPatch(page, target);
+    const run = await selectAndPatch(page, target, { beforePatch: () => page.screenshot({ path: screenshotPath }) });
     assert.equal(await page.evaluate(() => window.form.music.state), 'playing');
     assert.deepEqual(run.patchNotes, ['Operation completed!']);
     assert.equal(run.download.suggestedFilename(), 'xmrender');
@@ -146,7 +166,6 @@ describe('patching', () => {
     assert.deepEqual(requests, [url]);
     assert.deepEqual(errors, []);
     await context.close();
-    rmSync(made, { recursive: true, force: true });
   });
 
   // As the program: a file without a payload, or one cut short, fails in
