@@ -80,13 +80,14 @@ const session = {
           this.replies.set(id, resolve);
           this.worker.postMessage({ ...message, id }, transfer);
         });
-        // Only a fault of the page itself (no memory for a file) ends here.
-        if (reply.failure !== undefined) form1.showNote(`The page could not go on: ${reply.failure}`);
+        if (reply.failure !== undefined) throw new Error(reply.failure);
       } finally {
         this.endBusy();
       }
     }).catch((error) => {
-      console.error('form:', error);
+      // Only a fault of the page itself ends here: a file the browser cannot
+      // read, or no memory for it.
+      form1.showNote(`The page could not go on: ${error.message ?? error}`, { error: true });
     });
     return this.line;
   },

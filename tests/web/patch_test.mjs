@@ -188,9 +188,13 @@ describe('patching', () => {
       await page.setInputFiles('#target-input', target);
       await idle(page);
       assert.equal(await page.evaluate(() => document.getElementById('note').classList.contains('error')), true);
-      assert.deepEqual(await takeNotes(page),
-                       [`Exception FileError in module ${basename(path)} at 00000000.\nEnd of file.`]);
+      const report = `Exception FileError in module ${basename(path)} at 00000000.\nEnd of file.`;
+      assert.deepEqual(await takeNotes(page), [report]);
       assert.deepEqual(await statusOf(page), { text: '     Status: waiting...', colour: 'rgb(0, 0, 0)' });
+      // Started afresh, the program fails alike: nothing of the failed run
+      // is left in the way.
+      await page.setInputFiles('#target-input', target);
+      assert.deepEqual(await takeNotes(page), [report]);
       await page.click('#patch-button');
       assert.deepEqual(await takeNotes(page), ['Please open the file...']);
       await page.waitForTimeout(200);

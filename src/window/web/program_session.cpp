@@ -84,6 +84,8 @@ std::string ProgramSession::SideFileName(const std::string& extension) const {
 
 void ProgramSession::ReportLastChance() {
   SendTextToPage("LastChanceReport", LastChanceReportForCurrentException(FileNameOf(files_.programPath)));
+  // As the program ends: the failed handler's files closed, SelfCopy gone.
+  DeleteSelfCopyAfterFailure(files_);
 }
 
 // A handler runs to its end; a file failure ends the program, which then
