@@ -26,6 +26,7 @@ const form1 = {
 
   setLabel1Text(text) {
     element('status').textContent = text;
+    element('status').title = '';
   },
 
   // colour: [red, green, blue].
@@ -37,8 +38,8 @@ const form1 = {
     element('patch-button').disabled = !enabled;
   },
 
-  // How many records "Select file" found to write, for a look at the
-  // status line.
+  // How many records "Select file" found to write, shown on the status
+  // line it has just set.
   setRecordCount(records) {
     element('status').title = records > 0 ? `${records} record${records === 1 ? '' : 's'} to write` : '';
   },

@@ -7,6 +7,13 @@ function wirePage() {
   element('music-button').addEventListener('click', () => music.toggle());
   window.addEventListener('pointerdown', startMusicOnFirstGesture, true);
   window.addEventListener('keydown', startMusicOnFirstGesture, true);
+  // A file dropped beside the file inputs would make the browser leave the
+  // page for it.
+  for (const type of ['dragover', 'drop']) {
+    window.addEventListener(type, (event) => {
+      if (!(event.target instanceof HTMLInputElement && event.target.type === 'file')) event.preventDefault();
+    });
+  }
 }
 
 // As the program's window stands before its start-up has run.

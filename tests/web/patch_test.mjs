@@ -220,6 +220,39 @@ describe('patching', () => {
     await context.close();
   });
 
+  // The worker made slow to take up "Select file", so that the work takes
+  // longer than a moment.
+  test('work that takes longer than a moment shows its progress under the buttons', async () => {
+    const { page, context, errors } = await openPage(browser, {
+      beforePage: () => {
+        const post = Worker.prototype.postMessage;
+        Worker.prototype.postMessage = function (message, transfer) {
+          const send = () => post.call(this, message, transfer);
+          if (message?.type === 'select') setTimeout(send, 1000); else send();
+        };
+      },
+    });
+    await page.setInputFiles('#patch-input', program);
+    await idle(page);
+    await page.evaluate(() => {
+      window.progressSeen = [];
+      new MutationObserver(() => window.progressSeen.push({
+        progress: !document.getElementById('progress').hidden,
+        note: !document.getElementById('original-note').hidden,
+        busy: document.getElementById('form1').getAttribute('aria-busy'),
+      })).observe(document.getElementById('progress'), { attributes: true, attributeFilter: ['hidden'] });
+    });
+    await page.setInputFiles('#target-input', target);
+    await idle(page);
+    assert.deepEqual(await page.evaluate(() => window.progressSeen), [
+      { progress: true, note: false, busy: 'true' },
+      { progress: false, note: true, busy: null },
+    ]);
+    assert.equal((await statusOf(page)).text, '     Status: file selected!');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
   test('the picture and the creation date come from the program\'s resources', async () => {
     const art = join(folder, 'art.bmp');
     writeFileSync(art, bmpPicture(318, 224, (x, y) => [x % 256, y, (x * y) % 256]));
