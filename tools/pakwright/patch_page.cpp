@@ -1,7 +1,5 @@
 #include "patch_page.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "ips_patch.h"
@@ -12,7 +10,7 @@
 #include "patch/picture_resource.h"
 #include "patch/resource_names.h"
 #include "refusal.h"
-#include "window/patch_name.h"
+#include "side_files.h"
 
 namespace fs = std::filesystem;
 
@@ -49,15 +47,15 @@ std::string CarriedPart(const std::string& id, ByteSpan bytes) {
          "</script>";
 }
 
-std::optional<Bytes> ReadIfThere(const fs::path& path) {
+std::optional<Bytes> ReadIfThere(const std::string& path) {
   std::error_code error;
   if (!fs::is_regular_file(path, error)) return std::nullopt;
-  return ReadWholeFile(path.string());
+  return ReadWholeFile(path);
 }
 
 }  // namespace
 
-std::vector<std::string> CheckPatchProgram(ByteSpan program) {
+CheckedProgram CheckPatchProgram(ByteSpan program) {
   const auto signature = FindSignature(program);
   if (!signature) throw Refusal("no payload signature: this is not a patch program (make one with pakwright make)");
   const std::size_t header = *signature + kZeroCount;
@@ -77,49 +75,53 @@ std::vector<std::string> CheckPatchProgram(ByteSpan program) {
     throw Refusal(error.what());
   }
 
-  std::vector<std::string> warnings;
+  CheckedProgram checked;
+  checked.records = walk.records.size();
   const std::size_t end = header + walk.end;
   if (end < program.size()) {
-    warnings.push_back(std::to_string(program.size() - end) + " bytes after the \"EOF\" marker at " +
-                       OffsetText(end) + " go along (the program never reads them)");
+    checked.warnings.push_back(std::to_string(program.size() - end) + " bytes after the \"EOF\" marker at " +
+                               OffsetText(end) + " go along (the program never reads them)");
   }
-  return warnings;
+  return checked;
 }
 
-SideFiles SideFilesBeside(const std::string& programPath) {
-  const fs::path program(programPath);
-  const fs::path folder = program.has_parent_path() ? program.parent_path() : fs::path(".");
-  const std::string patchName = PatchNameOf(program.filename().string());
-  return {ReadIfThere(folder / (patchName + ".txt")), ReadIfThere(folder / (patchName + ".xm"))};
+CarriedFiles CarriedFilesBeside(const std::string& programPath) {
+  return {ReadIfThere(SideFileName(programPath, kTextExtension)),
+          ReadIfThere(SideFileName(programPath, kMusicExtension))};
 }
 
-std::string MakePatchPage(std::string_view page, const std::string& pageName, ByteSpan program,
-                          const std::string& programName, const SideFiles& side) {
-  const std::size_t at = page.find(kCarriedMarker);
-  if (at == std::string_view::npos || page.find(kCarriedMarker, at + 1) != std::string_view::npos) {
+Bytes MakePatchPage(ByteSpan page, const std::string& pageName, ByteSpan program,
+                          const std::string& programName, const CarriedFiles& carried) {
+  const std::string_view text(reinterpret_cast<const char*>(page.data()), page.size());
+  const std::size_t at = text.find(kCarriedMarker);
+  if (at == std::string_view::npos || text.find(kCarriedMarker, at + 1) != std::string_view::npos) {
     throw Refusal(pageName + " is not the page form.html as the web build makes it (it has no place for " +
                   "a patch program, or carries one already)");
   }
   const auto bytesOf = [](const std::string& text) {
     return ByteSpan(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   };
-  std::string carried = CarriedPart("name", bytesOf(programName)) + "\n" + CarriedPart("program", program);
-  if (side.text) carried += "\n" + CarriedPart("text", *side.text);
-  if (side.music) carried += "\n" + CarriedPart("music", *side.music);
+  std::string parts = CarriedPart("name", bytesOf(programName)) + "\n" + CarriedPart("program", program);
+  if (carried.text) parts += "\n" + CarriedPart("text", *carried.text);
+  if (carried.music) parts += "\n" + CarriedPart("music", *carried.music);
 
-  std::string made;
-  made.reserve(page.size() + carried.size());
-  made.append(page.substr(0, at)).append(carried).append(page.substr(at + kCarriedMarker.size()));
+  Bytes made;
+  made.reserve(page.size() + parts.size());
+  made.insert(made.end(), page.begin(), page.begin() + static_cast<std::ptrdiff_t>(at));
+  made.insert(made.end(), parts.begin(), parts.end());
+  made.insert(made.end(), page.begin() + static_cast<std::ptrdiff_t>(at + kCarriedMarker.size()), page.end());
   return made;
 }
 
-std::optional<std::string> DefaultPagePath() {
+std::string PagePath(const std::string& given) {
+  if (!given.empty()) return given;
   std::error_code error;
   const fs::path self = fs::read_symlink("/proc/self/exe", error);
   if (!error) {
     const fs::path beside = self.parent_path() / "form.html";
     if (fs::is_regular_file(beside, error)) return beside.string();
   }
-  if (fs::is_regular_file(FORM_WEB_BUILD_PAGE, error)) return std::string(FORM_WEB_BUILD_PAGE);
-  return std::nullopt;
+  if (fs::is_regular_file(FORM_WEB_BUILD_PAGE, error)) return FORM_WEB_BUILD_PAGE;
+  throw Refusal("the page form.html is not at hand: give --page, or build the web preset "
+                "(cmake --preset web && cmake --build --preset web)");
 }

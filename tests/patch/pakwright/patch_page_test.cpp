@@ -25,6 +25,13 @@ const std::string kPage = "<html><body>\n" + kMarker + "\n<script>page</script><
 
 Bytes Of(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
+// The page made of page, as text.
+std::string Made(const std::string& page, ByteSpan program, const std::string& programName,
+                 const CarriedFiles& carried = {}, const std::string& pageName = "form.html") {
+  const Bytes made = MakePatchPage(Of(page), pageName, program, programName, carried);
+  return std::string(made.begin(), made.end());
+}
+
 std::string RefusalOf(const std::function<void()>& act) {
   try {
     act();
@@ -60,7 +67,7 @@ const Bytes kIps = IpsBuilder().Plain(0x10, "AB").Run(0x20, 3, 0xFF).End();
 
 TEST(MakePatchPage, CarriesNameProgramAndSideFilesInPlaceOfTheMarker) {
   const Bytes program = PatchProgram(kIps);
-  const std::string page = MakePatchPage(kPage, "form.html", program, "fix.exe", {Of("Read me"), Of("XM")});
+  const std::string page = Made(kPage, program, "fix.exe", {Of("Read me"), Of("XM")});
   EXPECT_EQ(page.find(kMarker), std::string::npos);
   EXPECT_EQ(Carried(page, "name"), "Zml4LmV4ZQ==");  // "fix.exe"
   EXPECT_EQ(Carried(page, "text"), "UmVhZCBtZQ==");  // "Read me"
@@ -72,7 +79,7 @@ TEST(MakePatchPage, CarriesNameProgramAndSideFilesInPlaceOfTheMarker) {
   EXPECT_TRUE(page.ends_with("</script>\n<script>page</script></body></html>\n"));
 
   // Without side files the page carries none.
-  const std::string bare = MakePatchPage(kPage, "form.html", program, "fix.exe", {});
+  const std::string bare = Made(kPage, program, "fix.exe");
   EXPECT_FALSE(Carried(bare, "text"));
   EXPECT_FALSE(Carried(bare, "music"));
 }
@@ -85,23 +92,26 @@ TEST(MakePatchPage, CarriedBytesAreBase64) {
   } cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
                {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {std::string("\xFF\x00\xFE", 3), "/wD+"}};
   for (const auto& c : cases) {
-    EXPECT_EQ(Carried(MakePatchPage(kPage, "form.html", {}, c.bytes, {}), "name"), c.base64) << c.base64;
+    EXPECT_EQ(Carried(Made(kPage, {}, c.bytes), "name"), c.base64) << c.base64;
   }
 }
 
 TEST(MakePatchPage, RefusesAPageWithoutExactlyOnePlaceForTheProgram) {
   const Bytes program = PatchProgram(kIps);
-  const std::string carried = MakePatchPage(kPage, "form.html", program, "fix.exe", {});
+  const std::string carried = Made(kPage, program, "fix.exe");
   for (const std::string& page : {std::string("<html></html>"), kPage + kMarker, carried}) {
-    EXPECT_NE(RefusalOf([&] { MakePatchPage(page, "other.html", program, "fix.exe", {}); })
+    EXPECT_NE(RefusalOf([&] { Made(page, program, "fix.exe", {}, "other.html"); })
                   .find("other.html is not the page form.html"),
               std::string::npos);
   }
 }
 
-TEST(CheckPatchProgram, TakesAPatchProgramMadeByPakwright) {
-  EXPECT_TRUE(CheckPatchProgram(PatchProgram(kIps)).empty());
-  EXPECT_TRUE(CheckPatchProgram(PatchProgram(IpsBuilder().End())).empty());
+TEST(CheckPatchProgram, TakesAPatchProgramMadeByPakwrightCountingItsRecords) {
+  for (const auto& [ips, records] : {std::pair{kIps, 2u}, std::pair{IpsBuilder().End(), 0u}}) {
+    const CheckedProgram checked = CheckPatchProgram(PatchProgram(ips));
+    EXPECT_EQ(checked.records, records);
+    EXPECT_TRUE(checked.warnings.empty());
+  }
 }
 
 TEST(CheckPatchProgram, RefusesWhatTheProgramCouldNotRun) {
@@ -132,22 +142,22 @@ TEST(CheckPatchProgram, RefusesWhatTheProgramCouldNotRun) {
 TEST(CheckPatchProgram, WarnsOfBytesAfterTheEndMarker) {
   Bytes program = PatchProgram(kIps);
   program.insert(program.end(), {'x', 'y'});
-  const auto warnings = CheckPatchProgram(program);
+  const auto warnings = CheckPatchProgram(program).warnings;
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_NE(warnings[0].find("2 bytes after the \"EOF\" marker"), std::string::npos) << warnings[0];
 }
 
-TEST(SideFilesBeside, FindsPatchNameTxtAndXmInTheProgramsFolder) {
+TEST(CarriedFilesBeside, FindsPatchNameTxtAndXmInTheProgramsFolder) {
   const fs::path folder = fs::temp_directory_path() / ("patch-page-" + std::to_string(::getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder / "fix.xm");  // a folder of that name does not count
   std::ofstream(folder / "fix.txt", std::ios::binary) << "Read me";
   std::ofstream(folder / "other.xm", std::ios::binary) << "XM";
 
-  const SideFiles found = SideFilesBeside((folder / "fix.exe").string());
+  const CarriedFiles found = CarriedFilesBeside((folder / "fix.exe").string());
   EXPECT_EQ(found.text, Of("Read me"));
   EXPECT_FALSE(found.music);
-  const SideFiles other = SideFilesBeside((folder / "other.bin").string());
+  const CarriedFiles other = CarriedFilesBeside((folder / "other.bin").string());
   EXPECT_FALSE(other.text);
   EXPECT_EQ(other.music, Of("XM"));
   fs::remove_all(folder);
