@@ -15,9 +15,10 @@ import {
 import { bmpPicture, ipsPatch } from './fixtures.mjs';
 
 const kDate = '05/04/2021 7:08:09';
-const kInfoText = ' This patch mends xmrender, the renderer of our music.\r\n\r\n' +
-  ' Press "Select file", choose xmrender, then press "Patch!": the browser\r\n' +
-  ' saves the patched copy among your downloads.';
+const kInfoText = ' This patch mends xmrender, our music renderer.\r\n\r\n' +
+  ' Press "Select file" and choose xmrender, then\r\n' +
+  ' press "Patch!": the patched copy arrives among\r\n' +
+  ' your downloads.';
 
 // A picture for the patch program: a night sky over a sea, with a moon.
 function nightSky(x, y) {
@@ -29,8 +30,20 @@ function nightSky(x, y) {
     return shine ? [150, 160, 190] : [10, 30 + (y - 150) / 3, 70 + (y - 150) / 2];
   }
   const glow = Math.max(0, 60 - moon) * 1.5;
-  const star = (x * 7919 + y * 104729) % 211 === 0;
+  const star = Math.abs(Math.sin(x * 12.9898 + y * 78.233) * 43758.5453) % 1 < 0.004;
   return star ? [255, 255, 255] : [12 + glow / 3, 20 + y / 4 + glow / 2, 60 + y / 2 + glow];
+}
+
+// Where the page shows something: the window and what is above it.
+function shownArea(page) {
+  return page.evaluate(() => {
+    const margin = 12;
+    const window = document.getElementById('form1').getBoundingClientRect();
+    const above = document.getElementById('sources').getBoundingClientRect();
+    const top = Math.min(window.top, above.top) - margin;
+    return { x: window.left - margin, y: top, width: window.width + 2 * margin,
+             height: window.bottom - top + margin };
+  });
 }
 
 // What `pakwright apply` makes of a copy of the target.
@@ -106,10 +119,14 @@ describe('patching', () => {
     await page.setInputFiles('#patch-input', program);
     await idle(page);
     assert.equal(await page.textContent('#caption'), 'fix');
-    const run = await selectAndPatch(page, target);
+    let recordsShown = null;
+    const run = await selectAndPatch(page, target, {
+      beforePatch: async () => { recordsShown = await page.getAttribute('#status', 'title'); },
+    });
     assert.deepEqual(run.selectNotes, []);
     assert.deepEqual(run.selected, { text: '     Status: file selected!', colour: 'rgb(0, 0, 255)' });
-    assert.equal(await page.getAttribute('#status', 'title'), '5 records to write');
+    // The run of length 0 counts as a record too.
+    assert.equal(recordsShown, '5 records to write');
     assert.deepEqual(run.patchNotes, ['Operation completed!']);
     assert.deepEqual(run.done, { text: '     Status: done!', colour: 'rgb(0, 128, 0)' });
     assert.equal(await page.isEnabled('#patch-button'), false);
@@ -158,7 +175,14 @@ describe('patching', () => {
     assert.equal(await page.textContent('#caption'), 'carried');
     assert.equal(await page.inputValue('#memo1'), kInfoText.replace(/\r\n/g, '\n'));
     assert.equal(await page.evaluate(() => window.form.music.state), 'waiting');
-    const run = await selectAndPatch(page, target, { beforePatch: () => page.screenshot({ path: screenshotPath }) });
+    // The music started by a click, as the end user's first click does.
+    const run = await selectAndPatch(page, target, {
+      beforePatch: async () => {
+        await page.click('#memo1');
+        await page.waitForFunction(async () => (await window.form.music.report()).audibleFrames > 0);
+        await page.screenshot({ path: screenshotPath, clip: await shownArea(page) });
+      },
+    });
     assert.equal(await page.evaluate(() => window.form.music.state), 'playing');
     assert.deepEqual(run.patchNotes, ['Operation completed!']);
     assert.equal(run.download.suggestedFilename(), 'xmrender');
