@@ -9,12 +9,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 
 #include "ips_builder.h"
 #include "patch_program.h"
 #include "pe_fixture.h"
-#include "refusal.h"
+#include "refusal_of.h"
 
 namespace fs = std::filesystem;
 
@@ -30,15 +29,6 @@ std::string Made(const std::string& page, ByteSpan program, const std::string& p
                  const CarriedFiles& carried = {}, const std::string& pageName = "form.html") {
   const Bytes made = MakePatchPage(Of(page), pageName, program, programName, carried);
   return std::string(made.begin(), made.end());
-}
-
-std::string RefusalOf(const std::function<void()>& act) {
-  try {
-    act();
-  } catch (const Refusal& refusal) {
-    return refusal.what();
-  }
-  return "";
 }
 
 // What a carried part's element holds, or nothing when the page has none.
