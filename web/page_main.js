@@ -21,9 +21,16 @@ form1.setLabel1Text('     Status: waiting...');
 session.start();
 wirePage();
 
+const pageReady = Promise.all([programReady, session.ready]).then(() => {});
+// A browser too old for the program's code (WebAssembly with its own
+// exceptions and SIMD) says so rather than doing nothing.
+pageReady.catch((error) => {
+  form1.showNote(`This browser cannot run the patch program: ${error.message ?? error}`, { error: true });
+});
+
 window.form = Object.freeze({
   // Resolves once the program's code runs in the page and its worker.
-  ready: Promise.all([programReady, session.ready]).then(() => {}),
+  ready: pageReady,
   // Resolves once the program has handled everything asked of it so far.
   idle: () => session.idle(),
   renderSong,

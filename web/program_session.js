@@ -48,8 +48,8 @@ const session = {
   start() {
     this.worker = new Worker(dataUrlOfScript(element('program-worker-source').textContent));
     this.worker.onmessage = ({ data }) => this.receive(data);
-    this.ready = wasmModule.then((module) => new Promise((resolve) => {
-      this.readyResolve = resolve;
+    this.ready = wasmModule.then((module) => new Promise((resolve, reject) => {
+      this.started = { resolve, reject };
       this.worker.postMessage({ type: 'start', module });
     }));
   },
@@ -58,7 +58,7 @@ const session = {
     if (message.type === 'event') {
       windowEvents[message.event]?.(message.bytes, message.number);
     } else if (message.type === 'ready') {
-      this.readyResolve();
+      if (message.failure === undefined) this.started.resolve(); else this.started.reject(new Error(message.failure));
     } else if (message.type === 'done') {
       this.replies.get(message.id)(message);
       this.replies.delete(message.id);

@@ -49,8 +49,12 @@ const requests = {
 
 onmessage = async ({ data: message }) => {
   if (message.type === 'start') {
-    wasm = await FormWasm.instantiate(message.module, sendEvent);
-    postMessage({ type: 'ready' });
+    try {
+      wasm = await FormWasm.instantiate(message.module, sendEvent);
+      postMessage({ type: 'ready' });
+    } catch (error) {
+      postMessage({ type: 'ready', failure: String(error.message ?? error) });
+    }
     return;
   }
   try {

@@ -159,6 +159,20 @@ describe('the page', () => {
     await context.close();
   });
 
+  // As in a browser too old for WebAssembly's exceptions or SIMD.
+  test('a browser that cannot run the program\'s code says so', async () => {
+    const context = await browser.newContext();
+    await context.addInitScript(() => {
+      WebAssembly.compile = () => Promise.reject(new Error('no WebAssembly here'));
+    });
+    const page = await context.newPage();
+    await page.goto(pageUrl);
+    await page.waitForSelector('#note[open]');
+    assert.equal(await page.textContent('#note-text'),
+                 'This browser cannot run the patch program: no WebAssembly here');
+    await context.close();
+  });
+
   test('"About..." shows the about text in a note titled with the caption', async () => {
     const { page, context } = await openPage(browser);
     await page.setInputFiles('#patch-input', program('fix.exe'));
