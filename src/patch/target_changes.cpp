@@ -49,14 +49,42 @@ void TargetChanges::AddRun(std::uint32_t offset, std::size_t length, std::uint8_
   Add({offset, static_cast<std::uint32_t>(length), 0, value, true});
 }
 
-std::vector<TargetChanges::Piece> TargetChanges::VisiblePieces() const {
-  if (!sortedApart_) return ResolvedPieces();
-  std::vector<Piece> pieces;
-  pieces.reserve(changes_.size());
-  for (std::size_t index = 0; index < changes_.size(); ++index) {
-    pieces.push_back({changes_[index].offset, changes_[index].length, index});
+template <class Write>
+void TargetChanges::ForEachPiece(const std::vector<Piece>& resolved, std::uint64_t from, std::uint64_t to,
+                                 Write write) const {
+  // Either way the pieces are sorted and apart, so their ends are sorted
+  // too: the first one to reach past from is found by halving.
+  const auto walk = [&](const auto& pieces, auto start, auto length, auto change) {
+    const auto first = std::partition_point(pieces.begin(), pieces.end(),
+                                            [&](const auto& piece) { return start(piece) + length(piece) <= from; });
+    for (auto it = first; it != pieces.end() && start(*it) < to; ++it) {
+      const std::uint64_t begin = std::max<std::uint64_t>(start(*it), from);
+      const std::uint64_t end = std::min<std::uint64_t>(start(*it) + length(*it), to);
+      write(begin, end - begin, change(*it));
+    }
+  };
+  if (sortedApart_) {
+    walk(
+        changes_, [](const Change& c) { return c.offset; }, [](const Change& c) { return c.length; },
+        [](const Change& c) -> const Change& { return c; });
+  } else {
+    walk(
+        resolved, [](const Piece& p) { return p.start; }, [](const Piece& p) { return p.length; },
+        [&](const Piece& p) -> const Change& { return changes_[p.change]; });
   }
+}
+
+std::vector<TargetChanges::Piece> TargetChanges::VisiblePieces() const {
+  std::vector<Piece> pieces;
+  ForEachPiece(ResolvedUnlessSorted(), 0, std::numeric_limits<std::uint64_t>::max(),
+               [&](std::uint64_t start, std::uint64_t length, const Change& change) {
+                 pieces.push_back({start, length, static_cast<std::size_t>(&change - changes_.data())});
+               });
   return pieces;
+}
+
+std::vector<TargetChanges::Piece> TargetChanges::ResolvedUnlessSorted() const {
+  return sortedApart_ ? std::vector<Piece>{} : ResolvedPieces();
 }
 
 std::vector<TargetChanges::Piece> TargetChanges::ResolvedPieces() const {
@@ -101,31 +129,6 @@ std::vector<TargetChanges::Piece> TargetChanges::ResolvedPieces() const {
   }
   std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.start < b.start; });
   return pieces;
-}
-
-template <class Write>
-void TargetChanges::ForEachPiece(const std::vector<Piece>& resolved, std::uint64_t from, std::uint64_t to,
-                                 Write write) const {
-  // Either way the pieces are sorted and apart, so their ends are sorted
-  // too: the first one to reach past from is found by halving.
-  const auto walk = [&](const auto& pieces, auto start, auto length, auto change) {
-    const auto first = std::partition_point(pieces.begin(), pieces.end(),
-                                            [&](const auto& piece) { return start(piece) + length(piece) <= from; });
-    for (auto it = first; it != pieces.end() && start(*it) < to; ++it) {
-      const std::uint64_t begin = std::max<std::uint64_t>(start(*it), from);
-      const std::uint64_t end = std::min<std::uint64_t>(start(*it) + length(*it), to);
-      write(begin, end - begin, change(*it));
-    }
-  };
-  if (sortedApart_) {
-    walk(
-        changes_, [](const Change& c) { return c.offset; }, [](const Change& c) { return c.length; },
-        [](const Change& c) -> const Change& { return c; });
-  } else {
-    walk(
-        resolved, [](const Piece& p) { return p.start; }, [](const Piece& p) { return p.length; },
-        [&](const Piece& p) -> const Change& { return changes_[p.change]; });
-  }
 }
 
 void TargetChanges::Compact() {
@@ -174,7 +177,7 @@ void TargetChanges::Forget() {
 }
 
 void TargetChanges::WriteTo(FileRoutines& files, FileHandle target) {
-  const std::vector<Piece> resolved = sortedApart_ ? std::vector<Piece>{} : ResolvedPieces();
+  const std::vector<Piece> resolved = ResolvedUnlessSorted();
   BlockWriter writer(files, target, volume_);
   WritePieces(writer, resolved, 0, std::numeric_limits<std::uint64_t>::max());
   Forget();
@@ -182,7 +185,7 @@ void TargetChanges::WriteTo(FileRoutines& files, FileHandle target) {
 
 void TargetChanges::WriteGrowthFirst(FileRoutines& files, FileHandle target) {
   if (changes_.empty()) return;
-  const std::vector<Piece> resolved = sortedApart_ ? std::vector<Piece>{} : ResolvedPieces();
+  const std::vector<Piece> resolved = ResolvedUnlessSorted();
   const std::uint64_t oldLength = files.Length(target);
   const std::uint64_t newLength = reach_;
   BlockWriter writer(files, target, volume_);

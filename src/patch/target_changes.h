@@ -75,9 +75,11 @@ class TargetChanges {
   static_assert(sizeof(Change) == 16);
   // By value: the change comes in registers, not through memory.
   void Add(Change change);
+  // The pieces, unless the changes are sorted and apart and so are their
+  // own pieces.
+  std::vector<Piece> ResolvedUnlessSorted() const;
   // Calls write(start, length, change) for every piece, or its part, that
-  // falls in [from, to), in file order; resolved holds the pieces unless
-  // the changes are sorted and apart.
+  // falls in [from, to), in file order; resolved is ResolvedUnlessSorted().
   template <class Write>
   void ForEachPiece(const std::vector<Piece>& resolved, std::uint64_t from, std::uint64_t to, Write write) const;
   // The pieces' bytes that fall in [from, to), in file order, through one
