@@ -1,7 +1,7 @@
-// fuzz_seeds <dir>: writes the fuzz harness's seed corpus, a set of small
-// modules built in code that between them use every part of the format the
-// loader reads (and a few of its edge cases), so fuzzing starts from files
-// that get deep into the loader and the player.
+// fuzz_load_render_seeds <dir>: writes the module harness's seed corpus, a
+// set of small modules built in code that between them use every part of
+// the format the loader reads (and a few of its edge cases), so fuzzing
+// starts from files that get deep into the loader and the player.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -78,7 +78,7 @@ void Write(const std::filesystem::path& dir, const std::string& name, const Modu
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: fuzz_seeds <dir>\n");
+    std::fprintf(stderr, "usage: fuzz_load_render_seeds <dir>\n");
     return 2;
   }
   const std::filesystem::path dir = argv[1];
