@@ -24,6 +24,7 @@ work="$fuzz_bin/run"
 # slowest module (64 channels, one frame per tick) takes about 10 s.
 harnesses=(
   "load_render 60"
+  "patch_flow 30"
 )
 share=$((seconds / ${#harnesses[@]}))
 [ "$share" -lt 1 ] && share=1
