@@ -25,6 +25,7 @@ work="$fuzz_bin/run"
 harnesses=(
   "load_render 60"
   "patch_flow 30"
+  "pe_stamp 30"
 )
 share=$((seconds / ${#harnesses[@]}))
 [ "$share" -lt 1 ] && share=1
