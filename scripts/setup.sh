@@ -9,6 +9,8 @@ if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 packages=(
   # native build, unit tests, fuzzing
   cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev python3
+  # pakwright's pictures: stb_image, stb_image_resize (and stb_image_write for tests)
+  libstb-dev
   # form.exe cross build
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
   # the real program under Wine, in a virtual display, with captured sound

@@ -57,13 +57,13 @@ def main(form_exe, folder, pakwright=None):
     os.makedirs(folder)
     picture = bmp(WIDTH, HEIGHT, 5)
     patch = ips()
-    paths = {name: os.path.join(folder, name) for name in ("art.bmp", "fix.ips", "fix.exe", "wide.bmp", "no.exe")}
+    paths = {name: os.path.join(folder, name) for name in ("art.bmp", "fix.ips", "fix.exe", "notes.txt", "no.exe")}
     with open(paths["art.bmp"], "wb") as f:
         f.write(picture)
     with open(paths["fix.ips"], "wb") as f:
         f.write(patch)
-    with open(paths["wide.bmp"], "wb") as f:
-        f.write(bmp(320, HEIGHT, 5))
+    with open(paths["notes.txt"], "wb") as f:
+        f.write(b"not a picture\n")
     with open(form_exe, "rb") as f:
         program = f.read()
 
@@ -106,8 +106,8 @@ def main(form_exe, folder, pakwright=None):
     check("     2      20          24      5  run of EE\n" in listed.stdout, f"inspect lists:\n{listed.stdout}")
 
     refused = run(pakwright, "make", "--program", form_exe, "--ips", paths["fix.ips"], "--out", paths["no.exe"],
-                  "--picture", paths["wide.bmp"])
-    check(refused.returncode == 1 and "320 x 224" in refused.stderr, f"a 320-wide picture: {refused.stderr}")
+                  "--picture", paths["notes.txt"])
+    check(refused.returncode == 1 and "is not a picture" in refused.stderr, f"a text for a picture: {refused.stderr}")
     check(not os.path.exists(paths["no.exe"]), "a refused make wrote its output")
     print("pakwright stamped the date and the picture and appended the patch; nothing else changed")
     return 0

@@ -17,10 +17,10 @@
 
 #include "patch/date_resource.h"
 #include "patch/payload.h"
+#include "patch/pe_resources.h"
+#include "patch/picture_resource.h"
 #include "patch/resource_names.h"
 #include "patch_program.h"
-#include "pe_resources.h"
-#include "picture.h"
 #include "refusal.h"
 
 namespace {
@@ -60,7 +60,7 @@ std::vector<ResourceBytes> Lookup(ByteSpan image, std::uint32_t type, const char
               "a resource found lies outside the image");
     }
     return found;
-  } catch (const Refusal&) {
+  } catch (const PeImageError&) {
     return {};
   }
 }
@@ -78,7 +78,7 @@ std::vector<Stretch> StampedStretches(ByteSpan image, bool picture) {
       const std::size_t pixelsAt = ResourcePixelsAt(image.subspan(place.fileOffset, place.size));
       Require(pixelsAt + kPicturePixelSize <= place.size, "the picture's pixels run past its resource");
       stretches.push_back({place.fileOffset + pixelsAt, kPicturePixelSize});
-    } catch (const Refusal&) {
+    } catch (const PeImageError&) {
     }
   }
   return stretches;

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "byte_view.h"
+#include "patch/byte_view.h"
 #include "pe_fixture.h"
 
 namespace {

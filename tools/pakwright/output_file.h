@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "byte_view.h"
+#include "patch/byte_view.h"
 
 // Refuses (with the system's reason) when the file cannot be written; no
 // temporary file is left behind.

@@ -8,7 +8,7 @@
 #include "patch/hex_text.h"
 #include "patch/payload.h"
 #include "patch/resource_names.h"
-#include "pe_resources.h"
+#include "patch/pe_resources.h"
 #include "picture.h"
 #include "refusal.h"
 
@@ -60,8 +60,12 @@ MadeProgram MakePatchProgram(ByteSpan program, ByteSpan ips, const std::string& 
                   " (is it a patch program already? pakwright needs the plain program)");
   }
   made.bytes.assign(program.begin(), program.end());
-  StampDate(made.bytes, dateText);
-  if (picturePixels) StampPicture(made.bytes, *picturePixels);
+  try {
+    StampDate(made.bytes, dateText);
+    if (picturePixels) StampPicture(made.bytes, *picturePixels);
+  } catch (const PeImageError& error) {
+    throw Refusal(error.what());
+  }
   if (const auto at = FindSignature(made.bytes)) {
     throw Refusal("the picture's pixels hold the payload signature at " + OffsetText(*at) +
                   " (four zero bytes and \"PATCH\"), which would hide the patch; change a pixel there");
@@ -91,7 +95,7 @@ Inspection InspectPatchProgram(ByteSpan file) {
     if (!date.empty()) {
       out += "creation date: " + DateTextOf(file.subspan(date[0].fileOffset, date[0].size)) + "\n";
     }
-  } catch (const Refusal&) {
+  } catch (const PeImageError&) {
     // Not a Windows program: the payload is listed all the same.
   }
   out += "number  offset  end offset   size  kind\n";

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "pe_fixture.h"
+#include "picture_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -66,7 +67,10 @@ class PakwrightCommand : public ::testing::Test {
 TEST_F(PakwrightCommand, UsageMistakesExitWithTwo) {
   for (const char* arguments : {"", "frobnicate", "make --program form.exe --ips fix.ips", "make --out x.exe --ips",
                                 "make --program form.exe --ips fix.ips --out fix.exe --colour red", "inspect",
-                                "inspect a.exe b.exe", "make --program a --program b --ips fix.ips --out fix.exe"}) {
+                                "inspect a.exe b.exe", "make --program a --program b --ips fix.ips --out fix.exe",
+                                "make --program form.exe --ips fix.ips --out fix.exe --picture-fit",
+                                "make --program form.exe --ips fix.ips --out fix.exe --picture art.bmp --picture-fit "
+                                "--picture-fit"}) {
     EXPECT_EQ(Run(arguments), 2) << arguments;
     EXPECT_NE(err_.find("usage: pakwright make"), std::string::npos) << arguments;
   }
@@ -90,6 +94,22 @@ TEST_F(PakwrightCommand, MakeWritesThePatchProgramAndInspectListsIt) {
       << out_;
 }
 
+TEST_F(PakwrightCommand, PictureCoversTheBackgroundOrWithPictureFitShowsWhole) {
+  // Twice as wide as the background, white: covering fills it, fitting
+  // leaves black bars above and below.
+  const Bytes png = PngFile(Paint(636, 224, [](int, int) { return Rgba{255, 255, 255}; }));
+  Write("wide.png", std::string(png.begin(), png.end()));
+  const std::size_t pixelsAt = MakePeFixture().pictureAt + 40;
+  const auto bottomLeftAndMiddle = [&] {
+    const std::string made = Read("fix.exe");
+    return std::string{made.at(pixelsAt), made.at(pixelsAt + 956 * 112)};
+  };
+  ASSERT_EQ(Run("make --program form.exe --ips fix.ips --out fix.exe --picture wide.png"), 0) << err_;
+  EXPECT_EQ(bottomLeftAndMiddle(), "\xFF\xFF");
+  ASSERT_EQ(Run("make --program form.exe --ips fix.ips --out fix.exe --picture-fit --picture wide.png"), 0) << err_;
+  EXPECT_EQ(bottomLeftAndMiddle(), std::string("\0\xFF", 2));
+}
+
 TEST_F(PakwrightCommand, DateDefaultsToNow) {
   ASSERT_EQ(Run("make --program form.exe --ips fix.ips --out fix.exe"), 0) << err_;
   ASSERT_EQ(Run("inspect fix.exe"), 0);
@@ -104,15 +124,14 @@ TEST_F(PakwrightCommand, DateDefaultsToNow) {
 TEST_F(PakwrightCommand, RefusalsExitWithOneAndWriteNothing) {
   Write("fix.exe", "an older patch program");
   Write("broken.ips", std::string("PATCH\x00\x00\x01\x00\x05xy", 12));
-  const Bytes small = MakeBmp(100, 50, 24);
-  Write("small.bmp", std::string(small.begin(), small.end()));
+  Write("notes.txt", "not a picture");
   const struct {
     const char* arguments;
     const char* says;
   } cases[] = {
       {"make --program form.exe --ips broken.ips --out fix.exe", "broken.ips: record 1 at offset 5 (0x5) is cut short"},
       {"make --program form.exe --ips fix.ips --out fix.exe --date '9/21/2016 6:16:11'", "is not a date of the form"},
-      {"make --program form.exe --ips fix.ips --out fix.exe --picture small.bmp", "small.bmp is 100 x 50, 24 bits"},
+      {"make --program form.exe --ips fix.ips --out fix.exe --picture notes.txt", "notes.txt is not a picture"},
       {"make --program form.exe --ips fix.ips --out fix.exe --picture missing.bmp", "cannot read missing.bmp"},
       {"make --program fix.ips --ips fix.ips --out fix.exe", "not a Windows executable"},
       {"make --program form.exe --ips fix.ips --out no/such/folder/fix.exe", "cannot write no/such/folder/fix.exe"},
@@ -122,7 +141,7 @@ TEST_F(PakwrightCommand, RefusalsExitWithOneAndWriteNothing) {
     EXPECT_NE(err_.find(c.says), std::string::npos) << err_;
     EXPECT_NE(err_.find("nothing written"), std::string::npos) << err_;
     EXPECT_EQ(Read("fix.exe"), "an older patch program") << c.arguments;
-    EXPECT_EQ(Files(), (std::vector<std::string>{"art.bmp", "broken.ips", "fix.exe", "fix.ips", "form.exe", "small.bmp"}))
+    EXPECT_EQ(Files(), (std::vector<std::string>{"art.bmp", "broken.ips", "fix.exe", "fix.ips", "form.exe", "notes.txt"}))
         << "no temporary file left: " << c.arguments;
   }
   EXPECT_EQ(Run("inspect form.exe"), 1);

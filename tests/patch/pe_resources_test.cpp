@@ -1,10 +1,9 @@
-#include "pe_resources.h"
+#include "patch/pe_resources.h"
 
 #include <gtest/gtest.h>
 
+#include "patch/picture_resource.h"
 #include "pe_fixture.h"
-#include "picture.h"
-#include "refusal.h"
 
 TEST(PeResources, FindsNamedResourcesThroughTheDirectory) {
   const PeFixture fixture = MakePeFixture();
@@ -42,7 +41,7 @@ TEST(PeResources, RefusesFilesThatAreNotWindowsPrograms) {
     try {
       FindNamedResource(c.file, kResourceBitmap, kPictureResourceName);
       ADD_FAILURE() << "accepted: " << c.says;
-    } catch (const Refusal& refusal) {
+    } catch (const PeImageError& refusal) {
       EXPECT_NE(std::string(refusal.what()).find(c.says), std::string::npos) << refusal.what();
     }
   }
@@ -82,8 +81,8 @@ TEST(PeResources, RefusesDirectoriesThatShareTheirEntries) {
   try {
     const auto found = FindNamedResource(file, kResourceData, "FORM_CREATION_DATE");
     ADD_FAILURE() << "listed the date " << found.size() << " times";
-  } catch (const Refusal& refusal) {
-    EXPECT_STREQ(refusal.what(), "the resource directory is damaged (its directories share entries)");
+  } catch (const PeImageError& error) {
+    EXPECT_STREQ(error.what(), "the resource directory is damaged (its directories share entries)");
   }
   // The same tree with one entry per directory is a sound one.
   directory(0, 0, 1, kResourceData, kDirectory | kNames);

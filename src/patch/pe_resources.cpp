@@ -1,8 +1,6 @@
-#include "pe_resources.h"
+#include "patch/pe_resources.h"
 
 #include <cctype>
-
-#include "refusal.h"
 
 namespace {
 
@@ -24,9 +22,9 @@ struct Section {
 class PeImage {
  public:
   explicit PeImage(ByteSpan image) : image_(image) {
-    if (ReadLittle(image, 0, 2) != 0x5A4Du) throw Refusal("not a Windows executable (no \"MZ\" header)");
+    if (ReadLittle(image, 0, 2) != 0x5A4Du) throw PeImageError("not a Windows executable (no \"MZ\" header)");
     const std::size_t pe = Need(ReadLittle(image, kPeOffsetAt, 4));
-    if (ReadLittle(image, pe, 4) != 0x4550u) throw Refusal("not a Windows executable (no \"PE\" header)");
+    if (ReadLittle(image, pe, 4) != 0x4550u) throw PeImageError("not a Windows executable (no \"PE\" header)");
     const std::size_t coff = pe + 4;
     const std::size_t sections = Need(ReadLittle(image, coff + 2, 2));
     const std::size_t optionalSize = Need(ReadLittle(image, coff + 16, 2));
@@ -38,7 +36,7 @@ class PeImage {
     } else if (magic == kPe32PlusMagic) {
       countAt = 108;
     } else {
-      throw Refusal("not a Windows executable (unknown optional header)");
+      throw PeImageError("not a Windows executable (unknown optional header)");
     }
     const std::size_t directories = Need(ReadLittle(image, optional + countAt, 4));
     if (directories > kResourceDirectoryIndex && countAt + 4 + 8 * (kResourceDirectoryIndex + 1) <= optionalSize) {
@@ -65,7 +63,7 @@ class PeImage {
         if (at + size <= image_.size()) return static_cast<std::size_t>(at);
       }
     }
-    throw Refusal("the resource directory points outside the file");
+    throw PeImageError("the resource directory points outside the file");
   }
 
   std::uint32_t Word(std::uint64_t rva, std::size_t width) const {
@@ -74,7 +72,7 @@ class PeImage {
 
  private:
   static std::uint32_t Need(std::optional<std::uint32_t> value) {
-    if (!value) throw Refusal("not a Windows executable (headers cut short)");
+    if (!value) throw PeImageError("not a Windows executable (headers cut short)");
     return *value;
   }
 
@@ -98,7 +96,7 @@ class EntryBudget {
   explicit EntryBudget(ByteSpan image) : left_(image.size() / kEntrySize) {}
 
   void Take(std::size_t count) {
-    if (count > left_) throw Refusal("the resource directory is damaged (its directories share entries)");
+    if (count > left_) throw PeImageError("the resource directory is damaged (its directories share entries)");
     left_ -= count;
   }
 
@@ -134,7 +132,7 @@ bool NameIs(const PeImage& pe, const DirectoryEntry& entry, const std::string& n
 }
 
 std::uint32_t Subdirectory(const DirectoryEntry& entry) {
-  if ((entry.target & kHighBit) == 0) throw Refusal("the resource directory is damaged");
+  if ((entry.target & kHighBit) == 0) throw PeImageError("the resource directory is damaged");
   return entry.target & ~kHighBit;
 }
 
@@ -150,7 +148,7 @@ std::vector<ResourceBytes> FindNamedResource(ByteSpan image, std::uint32_t type,
     for (const DirectoryEntry& nameEntry : Entries(pe, Subdirectory(typeEntry), budget)) {
       if (!NameIs(pe, nameEntry, name)) continue;
       for (const DirectoryEntry& language : Entries(pe, Subdirectory(nameEntry), budget)) {
-        if ((language.target & kHighBit) != 0) throw Refusal("the resource directory is damaged");
+        if ((language.target & kHighBit) != 0) throw PeImageError("the resource directory is damaged");
         const std::uint64_t data = std::uint64_t{pe.ResourceRva()} + language.target;
         const std::uint32_t rva = pe.Word(data, 4);
         const std::uint32_t size = pe.Word(data + 4, 4);

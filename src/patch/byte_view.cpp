@@ -1,4 +1,4 @@
-#include "byte_view.h"
+#include "patch/byte_view.h"
 
 #include <cstdio>
 
