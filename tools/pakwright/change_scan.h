@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "byte_view.h"
+#include "patch/byte_view.h"
 
 // Bytes [start, end) of the target.
 struct Span {

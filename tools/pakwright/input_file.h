@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "byte_view.h"
+#include "patch/byte_view.h"
 
 class InputFile {
  public:

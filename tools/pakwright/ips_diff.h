@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "byte_view.h"
+#include "patch/byte_view.h"
 #include "ips_limits.h"
 
 struct DiffOptions {

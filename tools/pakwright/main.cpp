@@ -41,20 +41,13 @@ const char kUsageText[] =
     "       pakwright diff ORIGINAL MODIFIED -o PATCH.ips [--keep-tail]\n"
     "\n"
     "make     writes the program with its creation date (default: now) and, if\n"
-    "         given, its picture (PNG, JPEG, BMP, GIF or TGA), followed by the IPS
-"
-    "         patch; the picture is scaled to cover the 318 x 224 background and
-"
-    "         its centre kept, or with --picture-fit shown whole on black
-"
-    "inspect  lists the records a patch program writes, in payload order
-"
-    "diff     writes the smallest IPS patch that turns ORIGINAL into MODIFIED;
-"
-    "         --keep-tail allows a shorter MODIFIED: the patched file then keeps
-"
-    "         ORIGINAL's bytes past MODIFIED's end
-";
+    "         given, its picture (PNG, JPEG, BMP, GIF or TGA), followed by the IPS\n"
+    "         patch; the picture is scaled to cover the 318 x 224 background and\n"
+    "         its centre kept, or with --picture-fit shown whole on black\n"
+    "inspect  lists the records a patch program writes, in payload order\n"
+    "diff     writes the smallest IPS patch that turns ORIGINAL into MODIFIED;\n"
+    "         --keep-tail allows a shorter MODIFIED: the patched file then keeps\n"
+    "         ORIGINAL's bytes past MODIFIED's end\n";
 
 struct UsageError {
   std::string message;

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "byte_view.h"
+#include "patch/byte_view.h"
 
 // Nothing when the patch turns original into modified, or, for a modified
 // file shorter than the original, into modified followed by the rest of

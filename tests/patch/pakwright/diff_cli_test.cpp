@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "byte_view.h"
+#include "patch/byte_view.h"
 #include "patch_check.h"
 
 namespace fs = std::filesystem;

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "byte_view.h"
+#include "patch/byte_view.h"
 #include "ips_limits.h"
 #include "ips_patch.h"
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../ips_builder.h"
+#include "ips_builder.h"
 
 namespace {
 
