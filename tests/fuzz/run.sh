@@ -26,6 +26,7 @@ harnesses=(
   "load_render 60"
   "patch_flow 30"
   "pe_stamp 30"
+  "ips_diff 30"
 )
 share=$((seconds / ${#harnesses[@]}))
 [ "$share" -lt 1 ] && share=1
