@@ -13,13 +13,12 @@
 //   shorter MODIFIED without kKeepTail.
 // Any mismatch aborts with a line saying what differs.
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "diff_oracle.h"
+#include "fuzz_require.h"
 #include "ips_diff.h"
 #include "ips_diff_input.h"
 #include "ips_patch.h"
@@ -36,12 +35,6 @@ using ips_diff_input::Input;
 constexpr std::int64_t kEofOffset = 0x454F46;
 // The slow reference optimum takes some size x longest record steps.
 constexpr std::size_t kMostForOptimum = 4096;
-
-void Require(bool holds, const char* what) {
-  if (holds) return;
-  std::fprintf(stderr, "ips diff: %s\n", what);
-  std::abort();
-}
 
 IpsLimits LimitsOf(const Input& input) {
   IpsLimits limits;

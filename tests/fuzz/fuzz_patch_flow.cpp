@@ -10,12 +10,11 @@
 //   it had changed since the study) fails the same way, writing nothing.
 // Any mismatch aborts with a line saying what differs.
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "fuzz_require.h"
 #include "patch/hex_text.h"
 #include "patch_flow.h"
 #include "patch_flow_input.h"
@@ -26,12 +25,6 @@ using patch_flow_input::Input;
 
 constexpr std::uint8_t kSignatureBytes[] = {0, 0, 0, 0, 'P', 'A', 'T', 'C', 'H'};
 constexpr std::uint32_t kEofOffset = 0x454F46;
-
-void Require(bool holds, const char* what) {
-  if (holds) return;
-  std::fprintf(stderr, "patch flow: %s\n", what);
-  std::abort();
-}
 
 struct ReferenceRecord {
   std::uint32_t offset;

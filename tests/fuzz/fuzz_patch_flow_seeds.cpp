@@ -3,13 +3,11 @@
 // overlapping ones, records past the target's end and at the highest
 // offsets, empty payloads, payloads cut short in every field, an earlier
 // signature in the image and one across the scan's block boundary.
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "ips_builder.h"
 #include "patch_flow_input.h"
+#include "seed_writer.h"
 
 namespace {
 
@@ -22,9 +20,7 @@ Bytes Records(const IpsBuilder& builder) {
 }
 
 void Write(const std::filesystem::path& dir, const std::string& name, const Input& input) {
-  const Bytes bytes = Encode(input);
-  std::ofstream out(dir / name, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  WriteSeed(dir, name, Encode(input));
 }
 
 Input Case(std::uint8_t flags, const Bytes& payload, const Bytes& target = Text("0123456789abcdef")) {
@@ -39,12 +35,9 @@ Input Case(std::uint8_t flags, const Bytes& payload, const Bytes& target = Text(
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: fuzz_patch_flow_seeds <dir>\n");
-    return 2;
-  }
-  const std::filesystem::path dir = argv[1];
-  std::filesystem::create_directories(dir);
+  const auto folder = SeedFolder(argc, argv, "fuzz_patch_flow_seeds <dir>");
+  if (!folder) return 2;
+  const std::filesystem::path& dir = *folder;
   const std::uint8_t whole = kSignature | kEndMarker;
 
   Write(dir, "plain_and_run", Case(whole, Records(IpsBuilder().Plain(1, "xy").Run(8, 4, 0xFF))));

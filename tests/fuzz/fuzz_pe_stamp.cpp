@@ -9,12 +9,11 @@
 //   signature is the first in the file and which "inspect" lists whole.
 // Any mismatch aborts with a line saying what differs.
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "fuzz_require.h"
 #include "patch/date_resource.h"
 #include "patch/payload.h"
 #include "patch/pe_resources.h"
@@ -30,12 +29,6 @@ const char kDate[] = "09/21/2016 6:16:11";
 const Bytes kIps = {'P', 'A', 'T', 'C', 'H', 0, 0, 1, 0, 2, 'h', 'i', 0, 0, 8, 0, 0, 0, 3, 'r', 'E', 'O', 'F'};
 constexpr std::size_t kIpsRecords = 2;
 constexpr std::size_t kZeroCount = 4;
-
-void Require(bool holds, const char* what) {
-  if (holds) return;
-  std::fprintf(stderr, "pe stamp: %s\n", what);
-  std::abort();
-}
 
 // Pixels with no signature in them.
 const Bytes& Pixels() {

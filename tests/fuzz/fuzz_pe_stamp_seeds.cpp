@@ -5,24 +5,19 @@
 // which keeps the real resource tree but is a third of the size, so the
 // fuzzer spends its time in the tree rather than copying code.
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "patch/byte_view.h"
 #include "pe_fixture.h"
+#include "seed_writer.h"
 
 namespace {
 
 constexpr std::size_t kPeOffsetAt = 0x3C;
 constexpr std::size_t kSectionHeaderSize = 40;
 constexpr std::size_t kResourceEntryAt[] = {96 + 2 * 8, 112 + 2 * 8};  // PE32, PE32+
-
-void Write(const std::filesystem::path& dir, const std::string& name, const Bytes& bytes) {
-  std::ofstream out(dir / name, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 // The headers and the section that holds the resource directory, which
 // moves to right behind them; every other section keeps its addresses but
@@ -66,18 +61,15 @@ std::optional<Bytes> ResourcesOnly(const Bytes& exe) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "usage: fuzz_pe_stamp_seeds <dir> [form.exe]\n");
-    return 2;
-  }
-  const std::filesystem::path dir = argv[1];
-  std::filesystem::create_directories(dir);
+  const auto folder = SeedFolder(argc, argv, "fuzz_pe_stamp_seeds <dir> [form.exe]", 1);
+  if (!folder) return 2;
+  const std::filesystem::path& dir = *folder;
 
-  Write(dir, "fixture", MakePeFixture().bytes);
+  WriteSeed(dir, "fixture", MakePeFixture().bytes);
   PeFixtureOptions tiny;
   tiny.width = 2;
   tiny.height = 2;
-  Write(dir, "fixture_tiny_picture", MakePeFixture(tiny).bytes);
+  WriteSeed(dir, "fixture_tiny_picture", MakePeFixture(tiny).bytes);
 
   if (argc == 3) {
     std::ifstream in(argv[2], std::ios::binary);
@@ -86,9 +78,9 @@ int main(int argc, char** argv) {
       return 1;
     }
     const Bytes exe{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    Write(dir, "form_exe", exe);
+    WriteSeed(dir, "form_exe", exe);
     if (const auto compact = ResourcesOnly(exe)) {
-      Write(dir, "form_exe_resources_only", *compact);
+      WriteSeed(dir, "form_exe_resources_only", *compact);
     } else {
       std::fprintf(stderr, "fuzz_pe_stamp_seeds: %s has no resource section to keep\n", argv[2]);
       return 1;

@@ -5,10 +5,9 @@
 // whose two padding bytes are zero. Any mismatch aborts with a line saying
 // what differs; a hostile header that makes the decoder allocate beyond
 // the fuzzer's memory limit is a finding too.
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 
+#include "fuzz_require.h"
 #include "patch/picture_resource.h"
 #include "picture.h"
 #include "picture_decoder.h"
@@ -16,12 +15,6 @@
 #include "refusal.h"
 
 namespace {
-
-void Require(bool holds, const char* what) {
-  if (holds) return;
-  std::fprintf(stderr, "picture: %s\n", what);
-  std::abort();
-}
 
 bool Holds(const RgbPicture& picture, int width, int height) {
   return picture.width == width && picture.height == height &&
