@@ -97,6 +97,7 @@ const Bytes& ApplyReference(const ReferencePayload& payload, const Bytes& exe, c
   out.assign(target.begin(), target.end());
   out.resize(ReferenceSize(payload, target), 0);
   for (const ReferenceRecord& record : payload.records) {
+    if (record.count == 0) continue;  // may lie past the end
     const auto at = out.begin() + record.offset;
     if (record.size > 0) {
       std::copy_n(exe.begin() + static_cast<std::ptrdiff_t>(record.dataAt), record.count, at);
@@ -118,6 +119,7 @@ void RequireUntouchedOutsideRecords(const ReferencePayload& payload, const Bytes
   original.assign(before.begin(), before.end());
   original.resize(after.size(), 0);
   for (const ReferenceRecord& record : payload.records) {
+    if (record.count == 0) continue;
     const auto at = static_cast<std::ptrdiff_t>(record.offset);
     std::copy_n(original.begin() + at, record.count, outside.begin() + at);
   }
