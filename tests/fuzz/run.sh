@@ -91,5 +91,14 @@ for entry in "${harnesses[@]}"; do
     "$dir/corpus" "${kept[@]}" 2>"$dir/fuzz.log" \
     || { tail -n 80 "$dir/fuzz.log"; echo "fuzz: $name found a fault; its input is in $dir/artifacts/"; exit 1; }
   grep -E '^#[0-9]+' "$dir/fuzz.log" | tail -n 1 || true
+  # In fork mode an input that fails only in a fresh process (as when the
+  # corpus is merged) leaves its artifact without failing the run.
+  found=$(find "$dir/artifacts" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \))
+  if [ -n "$found" ]; then
+    echo "fuzz: $name left inputs that fail:"
+    echo "$found"
+    for file in $found; do "$fuzz_bin/fuzz_$name" "$file" 2>&1 | tail -n 30; done
+    exit 1
+  fi
 done
 echo "fuzz: no findings"
