@@ -28,14 +28,14 @@ constexpr std::uint32_t kEofOffset = 0x454F46;
 
 struct ReferenceRecord {
   std::uint32_t offset;
-  std::uint16_t size;         // 0: a run
-  std::size_t count;          // bytes written
-  std::size_t dataAt;         // plain: where its data stands in the executable
+  std::uint16_t size;  // 0: a run
+  std::size_t count;   // bytes written
+  std::size_t dataAt;  // plain: where its data stands in the executable
   std::uint8_t runValue;
 };
 
+// The payload behind the first signature; none at all reads as incomplete.
 struct ReferencePayload {
-  bool found = false;     // a signature somewhere
   bool complete = false;  // its records end in "EOF"
   std::vector<ReferenceRecord> records;
 };
@@ -49,7 +49,6 @@ ReferencePayload ReadReference(const Bytes& exe) {
     for (std::size_t i = 0; i < sizeof kSignatureBytes; ++i) same = same && exe[at + i] == kSignatureBytes[i];
     if (same) break;
   }
-  payload.found = true;
   at += sizeof kSignatureBytes;
   const auto has = [&](std::size_t count) { return exe.size() - at >= count; };
   const auto number = [&](std::size_t width) {
