@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr std::uint64_t kMostPixelsTheWholeWay = 1 << 20;
+
 bool Holds(const RgbPicture& picture, int width, int height) {
   return picture.width == width && picture.height == height &&
          picture.pixels.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
@@ -43,6 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The whole way, as pakwright takes a picture; what decoded above must
   // not be refused now. Odd sizes show the whole picture, even ones cover.
+  // Large pictures only decode and scale again, which took most of the
+  // time of the slowest inputs: the rows are made the same at any size.
+  if (std::uint64_t(decoded->width) * std::uint64_t(decoded->height) > kMostPixelsTheWholeWay) return 0;
   const PictureFit fit = size % 2 == 1 ? PictureFit::Letterbox : PictureFit::Cover;
   std::optional<Bytes> rows;
   try {

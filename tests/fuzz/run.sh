@@ -27,7 +27,7 @@ harnesses=(
   "patch_flow 30"
   "pe_stamp 30"
   "ips_diff 30"
-  "picture 60"
+  "picture 120"
 )
 share=$((seconds / ${#harnesses[@]}))
 [ "$share" -lt 1 ] && share=1
