@@ -34,9 +34,24 @@ class FileRoutines {
   // Writes exactly count bytes at the current position, growing the file
   // when needed; fewer is a failure with code 101.
   virtual void Write(FileHandle file, const void* buffer, std::size_t count) = 0;
+  // The size of an open file. Failure: the system's code.
+  virtual std::uint64_t Length(FileHandle file) = 0;
+  // Cuts an open file to length bytes (or extends it, without claiming the
+  // disk space: only writing does that). The position afterwards is
+  // unknown; seek before the next read or write. Failure: the system's code.
+  virtual void SetLength(FileHandle file, std::uint64_t length) = 0;
   virtual void Close(FileHandle file) = 0;
+  // Closes every file these routines opened that is still open, whatever
+  // the result: for the end of the program after a failure, which leaves
+  // the files of the failed handler open. Never raises.
+  virtual void CloseAll() = 0;
 
-  // Whole-file copy, replacing an existing destination. Never raises.
+  // Whole-file copy, replacing an existing destination. Never raises. A
+  // copy that fails leaves no part of itself behind: the destination is
+  // then either as it was (the copy failed before it began writing, e.g.
+  // the source is missing or the destination is held by another program)
+  // or absent (it failed part-way, e.g. on a full disk, after an existing
+  // destination had been cut).
   virtual bool CopyWholeFile(const std::string& from, const std::string& to) = 0;
   // Never raises.
   virtual bool RemoveFile(const std::string& name) = 0;

@@ -9,6 +9,20 @@ namespace {
 
 // The system's code for a handle that is not open (ERROR_INVALID_HANDLE).
 constexpr int kInvalidHandle = 6;
+// The system's code for a full disk (ERROR_DISK_FULL), where no short
+// write stands between the routine and the system.
+constexpr int kNoRoomLeft = 112;
+
+// Memory that cannot be had is this file system's full disk.
+void Resize(MemoryFileRoutines::Bytes& bytes, std::uint64_t size, int fullDisk) {
+  try {
+    bytes.resize(static_cast<std::size_t>(size));
+  } catch (const std::bad_alloc&) {
+    RaiseFileError(fullDisk);
+  } catch (const std::length_error&) {
+    RaiseFileError(fullDisk);
+  }
+}
 
 }  // namespace
 
@@ -59,17 +73,17 @@ void MemoryFileRoutines::Write(FileHandle file, const void* buffer, std::size_t 
   // Memory that cannot be had is this file system's full disk.
   if (open.position > bytes.max_size() || count > bytes.max_size() - open.position) RaiseFileError(kDiskFull);
   const std::uint64_t end = open.position + count;
-  if (bytes.size() < end) {
-    try {
-      bytes.resize(static_cast<std::size_t>(end));
-    } catch (const std::bad_alloc&) {
-      RaiseFileError(kDiskFull);
-    } catch (const std::length_error&) {
-      RaiseFileError(kDiskFull);
-    }
-  }
+  if (bytes.size() < end) Resize(bytes, end, kDiskFull);
   if (count > 0) std::memcpy(bytes.data() + open.position, buffer, count);
   open.position = end;
+}
+
+std::uint64_t MemoryFileRoutines::Length(FileHandle file) { return files.at(NameOf(file)).size(); }
+
+void MemoryFileRoutines::SetLength(FileHandle file, std::uint64_t length) {
+  Bytes& bytes = files.at(NameOf(file));
+  if (length > bytes.max_size()) RaiseFileError(kNoRoomLeft);
+  Resize(bytes, length, kNoRoomLeft);
 }
 
 void MemoryFileRoutines::Close(FileHandle file) {

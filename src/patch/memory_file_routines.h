@@ -6,6 +6,7 @@
 // - Open finds only an existing file; a missing one fails with code 2;
 // - a seek may go behind the end; a write there fills the gap with zeros;
 // - ReadExact and Write move all the bytes or fail (codes 100 and 101);
+// - a whole-file copy happens at once or not at all;
 // - a file that is open cannot be removed or replaced by a copy, since the
 //   program opens its files without sharing their deletion; nor can a file
 //   be copied onto itself;
@@ -39,7 +40,10 @@ class MemoryFileRoutines : public FileRoutines {
   void ReadExact(FileHandle file, void* buffer, std::size_t count) override;
   std::size_t ReadUpTo(FileHandle file, void* buffer, std::size_t count) override;
   void Write(FileHandle file, const void* buffer, std::size_t count) override;
+  std::uint64_t Length(FileHandle file) override;
+  void SetLength(FileHandle file, std::uint64_t length) override;
   void Close(FileHandle file) override;
+  void CloseAll() override { open_.clear(); }
   bool CopyWholeFile(const std::string& from, const std::string& to) override;
   bool RemoveFile(const std::string& name) override;
   bool FileExists(const std::string& name) override;

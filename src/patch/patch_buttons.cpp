@@ -81,6 +81,15 @@ void ResetAtStartUp(PatchState& state) { state.FileSelected = 0; }
 
 void DeleteSelfCopy(FileRoutines& files) { files.RemoveFile(SelfCopyName(files.ProgramPath())); }
 
+void DeleteSelfCopyAfterFailure(FileRoutines& files) noexcept {
+  files.CloseAll();
+  try {
+    DeleteSelfCopy(files);
+  } catch (...) {
+    // Not even the name could be made (no memory): the program ends anyway.
+  }
+}
+
 void SelectFileButtonClick(PatchWindow& window, FileRoutines& files, PatchState& state) {
   state.FileSelected = 0;
   window.SetFileDialogFilter("Any file (*.*)|*.*");

@@ -27,3 +27,8 @@ void ResetAtStartUp(PatchState& state);
 // Every close request: SelfCopy goes. Whatever the result: a SelfCopy that
 // is missing or in use is no news.
 void DeleteSelfCopy(FileRoutines& files);
+// The end of the program after a failure, which comes without a close
+// request: SelfCopy goes all the same. The failed handler may have left it
+// open, which would keep it from being deleted, so every file still open
+// is closed first. Never raises.
+void DeleteSelfCopyAfterFailure(FileRoutines& files) noexcept;

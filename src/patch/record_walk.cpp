@@ -7,9 +7,12 @@
 
 namespace {
 
-// The plain records' data that applying holds before it writes a batch:
-// enough for any usual patch in one go, and a bound for a 32-bit program.
+// The plain records' data that applying holds before it folds what it
+// holds into the final bytes: enough for any usual patch in one go, and a
+// bound for a 32-bit program. Folding leaves at most kTargetReach bytes,
+// so there is always room for the next record after it.
 constexpr std::uint64_t kMostHeldData = 64 * 1024 * 1024;
+static_assert(kTargetReach + 0xFFFF < kMostHeldData);
 
 // What becomes of a record's bytes once its header has been read.
 class RecordBytes {
@@ -58,10 +61,9 @@ class Applied final : public RecordBytes {
       payload.SkipData(size);
       return;
     }
-    // A batch written here is followed by more of the payload, which the
-    // study before has read in full, so it is never cut short after it
-    // unless the payload changed in between.
-    if (changes_.DataSize() + size > kMostHeldData) changes_.WriteTo(files_, target_);
+    // Nothing is written before the walk is complete, so neither a payload
+    // cut short nor a full disk can leave the target half-patched.
+    if (changes_.DataSize() + size > kMostHeldData) changes_.Compact();
     changes_.AddPlain(offset, size);
     for (std::size_t left = size; left > 0;) {
       const auto chunk = payload.ReadDataChunk(left);
@@ -74,7 +76,7 @@ class Applied final : public RecordBytes {
     if (run.length > 0 && listener_.Execute()) changes_.AddRun(offset, run.length, run.value);
   }
 
-  void WriteOut() { changes_.WriteTo(files_, target_); }
+  void WriteOut() { changes_.WriteGrowthFirst(files_, target_); }
 
  private:
   RecordListener& listener_;

@@ -46,8 +46,10 @@ void StudyRecords(PayloadReader& payload, RecordListener& listener);
 // through, with the result of writing them byte by byte in payload order:
 // a later record wins where records overlap, and the target grows for
 // records past its end. The writes go out in large steps once the walk is
-// complete, or earlier in batches when the records' data outgrows what is
-// held in memory. dataRoom (the payload's size will do) is a hint for that
-// memory.
+// complete: first the growth past the target's end, then the existing
+// bytes. So a payload cut short writes nothing, and a disk too full for
+// the growth fails before any existing byte changes, with the target's
+// length set back. dataRoom (the payload's size will do) is a hint for the
+// memory that holds the records' data.
 void ApplyRecords(PayloadReader& payload, RecordListener& listener, FileRoutines& files, FileHandle target,
                   std::uint64_t dataRoom);

@@ -3,12 +3,59 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 
 namespace {
 
 constexpr std::size_t kWriteBlock = 1024 * 1024;
+
+// Gathers bytes for the target and writes them a block at a time; bytes
+// that follow one another on the target go out together.
+class BlockWriter {
+ public:
+  BlockWriter(FileRoutines& files, FileHandle target)
+      : files_(files), target_(target), block_(std::make_unique<std::uint8_t[]>(kWriteBlock)) {}
+
+  void Copy(std::uint64_t position, const std::uint8_t* bytes, std::uint64_t count) {
+    Put(position, count,
+        [&](std::uint8_t* to, std::size_t done, std::size_t step) { std::memcpy(to, bytes + done, step); });
+  }
+  void Fill(std::uint64_t position, std::uint8_t value, std::uint64_t count) {
+    Put(position, count, [&](std::uint8_t* to, std::size_t, std::size_t step) { std::memset(to, value, step); });
+  }
+
+  void Flush() {
+    if (filled_ == 0) return;
+    files_.Seek(target_, start_);
+    files_.Write(target_, block_.get(), filled_);
+    start_ += filled_;
+    filled_ = 0;
+  }
+
+ private:
+  template <class Bytes>
+  void Put(std::uint64_t position, std::uint64_t count, Bytes bytes) {
+    if (start_ + filled_ != position) {
+      Flush();
+      start_ = position;
+    }
+    for (std::uint64_t done = 0; done < count;) {
+      if (filled_ == kWriteBlock) Flush();
+      const auto step = static_cast<std::size_t>(std::min<std::uint64_t>(count - done, kWriteBlock - filled_));
+      bytes(block_.get() + filled_, static_cast<std::size_t>(done), step);
+      filled_ += step;
+      done += step;
+    }
+  }
+
+  FileRoutines& files_;
+  FileHandle target_;
+  std::unique_ptr<std::uint8_t[]> block_;
+  std::size_t filled_ = 0;
+  std::uint64_t start_ = 0;
+};
 
 }  // namespace
 
@@ -58,37 +105,71 @@ std::vector<TargetChanges::Piece> TargetChanges::VisiblePieces() const {
   return pieces;
 }
 
-void TargetChanges::WriteTo(FileRoutines& files, FileHandle target) {
-  // Pieces that follow one another go out together, a block at a time.
-  const auto block = std::make_unique<std::uint8_t[]>(kWriteBlock);
-  std::size_t filled = 0;
-  std::uint64_t blockStart = 0;
-  auto flush = [&] {
-    if (filled == 0) return;
-    files.Seek(target, blockStart);
-    files.Write(target, block.get(), filled);
-    blockStart += filled;
-    filled = 0;
-  };
+void TargetChanges::Compact() {
+  std::vector<Change> kept;
+  std::vector<std::uint8_t> keptData;
   for (const Piece& piece : VisiblePieces()) {
-    if (blockStart + filled != piece.start) {
-      flush();
-      blockStart = piece.start;
-    }
     const Change& change = changes_[piece.change];
-    for (std::uint64_t done = 0; done < piece.length;) {
-      if (filled == kWriteBlock) flush();
-      const auto step = static_cast<std::size_t>(std::min<std::uint64_t>(piece.length - done, kWriteBlock - filled));
-      if (change.run) {
-        std::memset(block.get() + filled, change.runValue, step);
-      } else {
-        std::memcpy(block.get() + filled, data_.data() + change.dataAt + (piece.start - change.offset) + done, step);
-      }
-      filled += step;
-      done += step;
+    if (change.run) {
+      kept.push_back({piece.start, piece.length, 0, change.runValue, true});
+      continue;
+    }
+    kept.push_back({piece.start, piece.length, keptData.size(), 0, false});
+    const auto from = data_.begin() + static_cast<std::ptrdiff_t>(change.dataAt + (piece.start - change.offset));
+    keptData.insert(keptData.end(), from, from + static_cast<std::ptrdiff_t>(piece.length));
+  }
+  changes_ = std::move(kept);
+  data_ = std::move(keptData);
+}
+
+void TargetChanges::WritePieces(FileRoutines& files, FileHandle target, const std::vector<Piece>& pieces,
+                                std::uint64_t from, std::uint64_t to) const {
+  BlockWriter writer(files, target);
+  for (const Piece& piece : pieces) {
+    const std::uint64_t begin = std::max(piece.start, from);
+    const std::uint64_t end = std::min(piece.start + piece.length, to);
+    if (begin >= end) continue;
+    const Change& change = changes_[piece.change];
+    if (change.run) {
+      writer.Fill(begin, change.runValue, end - begin);
+    } else {
+      writer.Copy(begin, data_.data() + change.dataAt + (begin - change.offset), end - begin);
     }
   }
-  flush();
+  writer.Flush();
+}
+
+void TargetChanges::Forget() {
   changes_.clear();
   data_.clear();
+}
+
+void TargetChanges::WriteTo(FileRoutines& files, FileHandle target) {
+  WritePieces(files, target, VisiblePieces(), 0, std::numeric_limits<std::uint64_t>::max());
+  Forget();
+}
+
+void TargetChanges::WriteGrowthFirst(FileRoutines& files, FileHandle target) {
+  const std::vector<Piece> pieces = VisiblePieces();
+  if (pieces.empty()) return;
+  const std::uint64_t oldLength = files.Length(target);
+  const std::uint64_t newLength = pieces.back().start + pieces.back().length;
+  if (newLength > oldLength) {
+    // Written, not just set: a length set past the end claims no disk
+    // space, and the disk could then fill up under the records' writes.
+    // Gaps between the new stretches read as zeros and are never written.
+    try {
+      WritePieces(files, target, pieces, oldLength, newLength);
+    } catch (const FileError&) {
+      // The file is left as it was; the growth's own failure is what the
+      // user is told, whether or not the length could be set back.
+      try {
+        files.SetLength(target, oldLength);
+      } catch (const FileError&) {
+      }
+      throw;
+    }
+  }
+  WritePieces(files, target, pieces, 0, oldLength);
+  Forget();
 }

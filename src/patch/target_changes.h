@@ -15,6 +15,10 @@
 
 #include "patch/file_routines.h"
 
+// One past the last target byte a record can reach: the largest offset
+// with the largest size.
+inline constexpr std::uint64_t kTargetReach = 0xFFFFFF + std::uint64_t{0xFFFF};
+
 class TargetChanges {
  public:
   // Space for the plain records' data; expectedData is a hint.
@@ -28,10 +32,20 @@ class TargetChanges {
   // The plain records' data held so far.
   std::size_t DataSize() const { return data_.size(); }
 
+  // Keeps only the bytes that later changes do not cover, so the data held
+  // afterwards is at most kTargetReach bytes however much came in; what
+  // comes after still wins over it.
+  void Compact();
+
   // Writes the final bytes of every changed stretch into the target, in
   // file order, and forgets the changes. Writing in several batches, each
   // after the one before, gives the same result as one batch.
   void WriteTo(FileRoutines& files, FileHandle target);
+  // The same bytes, with the growth past the target's end first: a disk
+  // too full for it fails there, the length is set back to what it was,
+  // and no existing byte has changed. Then the existing bytes, in file
+  // order.
+  void WriteGrowthFirst(FileRoutines& files, FileHandle target);
 
  private:
   struct Change {
@@ -47,7 +61,12 @@ class TargetChanges {
     std::uint64_t length;
     std::size_t change;
   };
+  // In file order, none overlapping.
   std::vector<Piece> VisiblePieces() const;
+  // The pieces' bytes that fall in [from, to), in file order.
+  void WritePieces(FileRoutines& files, FileHandle target, const std::vector<Piece>& pieces, std::uint64_t from,
+                   std::uint64_t to) const;
+  void Forget();
 
   std::vector<Change> changes_;
   std::vector<std::uint8_t> data_;

@@ -94,3 +94,38 @@ TEST(MemoryFileRoutines, HandlesFollowTheirFilesChangesAndKeepTheirOwnPositions)
   EXPECT_EQ(files.OpenCount(), 2);
   EXPECT_EQ(files.ProgramPath(), "C:\\Tools\\fix.exe");
 }
+
+TEST(MemoryFileRoutines, LengthOfAnOpenFileCutsAndExtends) {
+  MemoryFileRoutines files;
+  files.files["file"] = Of("abcdef");
+  const FileHandle file = files.Open("file");
+  EXPECT_EQ(files.Length(file), 6u);
+  files.SetLength(file, 3);
+  EXPECT_EQ(files.files["file"], Of("abc"));
+  files.SetLength(file, 5);
+  EXPECT_EQ(files.files["file"], Of(std::string("abc\0\0", 5))) << "extended with zeros";
+  EXPECT_EQ(files.Length(file), 5u);
+  // A length no memory can hold is this file system's full disk.
+  EXPECT_EQ(FileErrorOf([&] { files.SetLength(file, ~std::uint64_t{0}); }), 112);
+  EXPECT_EQ(files.Length(file), 5u);
+  files.Close(file);
+  EXPECT_EQ(FileErrorOf([&] { files.Length(file); }), 6);
+  EXPECT_EQ(FileErrorOf([&] { files.SetLength(file, 1); }), 6);
+}
+
+// After a failure the program ends with its handler's files still open;
+// closing them all lets SelfCopy be deleted.
+TEST(MemoryFileRoutines, CloseAllClosesEveryOpenFile) {
+  MemoryFileRoutines files;
+  files.files["a"] = Of("a");
+  files.files["b"] = Of("b");
+  const FileHandle a = files.Open("a");
+  files.Open("b");
+  files.Open("b");
+  files.Close(a);
+  files.CloseAll();
+  EXPECT_EQ(files.OpenCount(), 0);
+  EXPECT_TRUE(files.RemoveFile("b"));
+  files.CloseAll();
+  EXPECT_EQ(files.OpenCount(), 0) << "nothing open: nothing to do";
+}

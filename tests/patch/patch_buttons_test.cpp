@@ -210,3 +210,18 @@ TEST(PatchButtons, PayloadWithoutRecordsPatchesNothingAndCompletes) {
   EXPECT_EQ(flow.window.notes, Notes{"Operation completed!"});
   EXPECT_EQ(flow.files.WriteCalls(), 0);
 }
+
+// A file failure ends the program without a close request, with the
+// handler's files still open; the end of the program closes them and
+// deletes SelfCopy all the same.
+TEST(PatchButtons, SelfCopyGoesAfterAFailureThatLeftItOpen) {
+  PatchFlow flow(Executable(ProgramImage(64), IpsBuilder().Plain(1, {'x'}).Unfinished()), kTarget10);
+  ASSERT_EQ(flow.SelectFileError(), kEndOfFile);
+  ASSERT_TRUE(flow.files.IsOpen(kSelfCopy));
+  DeleteSelfCopy(flow.files);
+  EXPECT_TRUE(flow.files.FileExists(kSelfCopy)) << "an open SelfCopy cannot be deleted";
+  DeleteSelfCopyAfterFailure(flow.files);
+  EXPECT_FALSE(flow.files.FileExists(kSelfCopy));
+  EXPECT_EQ(flow.files.OpenCount(), 0);
+  EXPECT_EQ(flow.files.files[kTarget], kTarget10);
+}

@@ -10,6 +10,7 @@
 #include "file_error_of.h"
 #include "patch/file_routines.h"
 #include "patch/posix/posix_error_code.h"
+#include "small_disk.h"
 
 namespace fs = std::filesystem;
 
@@ -95,4 +96,78 @@ TEST_F(PosixFileRoutinesTest, ProgramPathIsThisExecutable) {
   const std::string path = files_.ProgramPath();
   EXPECT_TRUE(files_.FileExists(path)) << path;
   EXPECT_NE(path.find("patch_tests"), std::string::npos) << path;
+}
+
+TEST_F(PosixFileRoutinesTest, LengthOfAnOpenFileCutsAndExtends) {
+  const std::string name = Make("target.bin", "0123456789");
+  const FileHandle file = files_.Open(name);
+  EXPECT_EQ(files_.Length(file), 10u);
+  files_.SetLength(file, 4);
+  EXPECT_EQ(files_.Length(file), 4u);
+  files_.SetLength(file, 6);
+  files_.Close(file);
+  EXPECT_EQ(Content(name), std::string("0123\0\0", 6));
+}
+
+// After a failure the program ends with the files of its handler still
+// open; they can all be closed at once.
+TEST_F(PosixFileRoutinesTest, CloseAllClosesEveryOpenFile) {
+  const std::string name = Make("target.bin", "0123456789");
+  const FileHandle first = files_.Open(name);
+  const FileHandle second = files_.Open(name);
+  files_.CloseAll();
+  char byte;
+  EXPECT_NE(FileErrorOf([&] { files_.ReadUpTo(first, &byte, 1); }), 0) << "closed";
+  EXPECT_NE(FileErrorOf([&] { files_.ReadUpTo(second, &byte, 1); }), 0) << "closed";
+}
+
+// A copy that fails before it reaches the destination leaves the user's
+// earlier file as it was.
+TEST_F(PosixFileRoutinesTest, CopyThatNeverReachedTheDestinationLeavesItWhole) {
+  const std::string earlier = Make("game.bin_backup", "the user's earlier backup");
+  EXPECT_FALSE(files_.CopyWholeFile((folder_ / "missing").string(), earlier));
+  EXPECT_FALSE(files_.CopyWholeFile(folder_.string(), earlier)) << "a folder is no file to copy";
+  EXPECT_EQ(Content(earlier), "the user's earlier backup");
+}
+
+namespace {
+
+std::string Pattern(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i * 7 % 26);
+  return bytes;
+}
+
+}  // namespace
+
+// On a disk too small for it the copy fails part-way and takes away what
+// it wrote, so no cut-off file stands under the destination's name; an
+// older file there was cut already and goes too.
+TEST_F(PosixFileRoutinesTest, CopyThatFailsPartWayLeavesNoPartialFile) {
+  SmallDisk disk(256 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Refusal();
+  const std::string source = Make("big.bin", Pattern(400 * 1024));
+  for (bool older : {false, true}) {
+    const std::string destination = disk.Path("big.bin_backup");
+    if (older) std::ofstream(destination, std::ios::binary) << "an older copy";
+    EXPECT_FALSE(files_.CopyWholeFile(source, destination)) << older;
+    EXPECT_FALSE(fs::exists(destination)) << older;
+    EXPECT_EQ(disk.FreeBytes(), 256u * 1024) << "all the room is back";
+  }
+}
+
+// A write the disk has no room for fails with "Disk full", and cutting the
+// file back still works on the full disk.
+TEST_F(PosixFileRoutinesTest, WriteOnAFullDiskFailsAndTheLengthCanBeSetBack) {
+  SmallDisk disk(64 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Refusal();
+  const std::string name = disk.Path("target.bin");
+  std::ofstream(name, std::ios::binary) << "0123456789";
+  const FileHandle file = files_.Open(name);
+  const std::string more = Pattern(128 * 1024);
+  files_.Seek(file, 10);
+  EXPECT_EQ(FileErrorOf([&] { files_.Write(file, more.data(), more.size()); }), kDiskFull);
+  files_.SetLength(file, 10);
+  files_.Close(file);
+  EXPECT_EQ(Content(name), "0123456789");
 }

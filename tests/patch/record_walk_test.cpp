@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <random>
 
 #include "patch/hex_text.h"
@@ -303,5 +304,36 @@ TEST(RecordWalk, PayloadCutShortStopsTheWalkWithEndOfFile) {
     EXPECT_EQ(log.records, 2) << applying;
     EXPECT_EQ(log.events.back(), applying ? "execute?" : "size 4 3");
     EXPECT_EQ(open.files.files["target"], kTen) << applying;
+  }
+}
+
+// A payload whose records carry more data than applying holds at once
+// (64 MB) is folded as it comes in, not written in batches: a cut at its
+// very end still leaves the target untouched, and a whole one gives the
+// byte-by-byte result.
+TEST(RecordWalk, APayloadBeyondWhatIsHeldIsWrittenOnlyWhenComplete) {
+  IpsBuilder ips;
+  Bytes data(65535);
+  for (std::uint32_t i = 0; i < 1100; ++i) {
+    std::fill(data.begin(), data.end(), static_cast<std::uint8_t>(i));
+    ips.Plain(i * 4099 % 0xF00000, data);
+  }
+  const Bytes target = Text("a small target");
+  for (bool complete : {false, true}) {
+    const Bytes payload = complete ? ips.End() : ips.Unfinished();
+    OpenPayload open(payload, target);
+    PayloadReader reader(open.files, open.payload);
+    ListenerLog everything;
+    everything.executed.resize(1100);
+    std::iota(everything.executed.begin(), everything.executed.end(), 1);
+    const int error = FileErrorOf([&] { ApplyRecords(reader, everything, open.files, open.target, payload.size()); });
+    if (complete) {
+      EXPECT_EQ(error, 0);
+      EXPECT_EQ(open.files.files["target"], ReferencePatch(target, payload));
+    } else {
+      EXPECT_EQ(error, kEndOfFile);
+      EXPECT_EQ(open.files.files["target"], target);
+      EXPECT_EQ(open.files.WriteCalls(), 0);
+    }
   }
 }

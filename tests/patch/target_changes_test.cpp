@@ -7,6 +7,8 @@
 #include <random>
 
 #include "fake_file_system.h"
+#include "file_error_of.h"
+#include "ips_builder.h"
 
 namespace {
 
@@ -16,6 +18,12 @@ struct Change {
   std::uint16_t runLength;
   std::uint8_t runValue;
 };
+
+Bytes With(Bytes bytes, std::size_t at, const Bytes& put) {
+  if (bytes.size() < at + put.size()) bytes.resize(at + put.size());
+  std::copy(put.begin(), put.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+  return bytes;
+}
 
 Bytes ByteByByte(Bytes target, const std::vector<Change>& changes) {
   for (const Change& change : changes) {
@@ -27,30 +35,47 @@ Bytes ByteByByte(Bytes target, const std::vector<Change>& changes) {
   return target;
 }
 
-// Applies the changes in batches that end after the given change numbers.
-Bytes InBatches(const Bytes& target, const std::vector<Change>& changes, const std::vector<std::size_t>& batchEnds) {
+void Collect(TargetChanges& collected, const Change& change) {
+  if (change.data.empty()) {
+    collected.AddRun(change.offset, change.runLength, change.runValue);
+  } else {
+    collected.AddPlain(change.offset, change.data.size());
+    // The data arrives in pieces, as the payload reader hands it over.
+    const std::size_t half = change.data.size() / 2;
+    collected.AppendData(std::span(change.data).first(half));
+    collected.AppendData(std::span(change.data).subspan(half));
+  }
+}
+
+// How the changes held so far are dealt with after some of them: written
+// in file order, or compacted and in the end written growth first, as
+// "Patch!" does.
+enum class Between { Write, Compact };
+
+// Applies the changes, writing or compacting after the given change numbers.
+Bytes InBatches(const Bytes& target, const std::vector<Change>& changes, const std::vector<std::size_t>& batchEnds,
+                Between between = Between::Write) {
   FakeFileSystem files;
   files.files["target"] = target;
   const FileHandle file = files.Open("target");
   TargetChanges collected;
   std::size_t nextEnd = 0;
   for (std::size_t i = 0; i < changes.size(); ++i) {
-    const Change& change = changes[i];
-    if (change.data.empty()) {
-      collected.AddRun(change.offset, change.runLength, change.runValue);
-    } else {
-      collected.AddPlain(change.offset, change.data.size());
-      // The data arrives in pieces, as the payload reader hands it over.
-      const std::size_t half = change.data.size() / 2;
-      collected.AppendData(std::span(change.data).first(half));
-      collected.AppendData(std::span(change.data).subspan(half));
-    }
+    Collect(collected, changes[i]);
     if (nextEnd < batchEnds.size() && batchEnds[nextEnd] == i) {
-      collected.WriteTo(files, file);
+      if (between == Between::Write) {
+        collected.WriteTo(files, file);
+      } else {
+        collected.Compact();
+      }
       ++nextEnd;
     }
   }
-  collected.WriteTo(files, file);
+  if (between == Between::Write) {
+    collected.WriteTo(files, file);
+  } else {
+    collected.WriteGrowthFirst(files, file);
+  }
   files.Close(file);
   return files.files["target"];
 }
@@ -65,7 +90,7 @@ TEST(TargetChanges, LaterChangesWinAndTheTargetGrows) {
   EXPECT_EQ(InBatches(target, changes, {}), (Bytes{'z', 'a', 'r', 'r', 'r', '5', 0, 0, 0, 'e', 'f'}));
 }
 
-TEST(TargetChanges, BatchesGiveTheSameBytesAsOneWrite) {
+TEST(TargetChanges, BatchesAndCompactingGiveTheSameBytesAsOneWrite) {
   std::mt19937 random(1234);
   for (int round = 0; round < 20; ++round) {
     std::vector<Change> changes;
@@ -88,6 +113,7 @@ TEST(TargetChanges, BatchesGiveTheSameBytesAsOneWrite) {
     const Bytes expected = ByteByByte(target, changes);
     EXPECT_EQ(InBatches(target, changes, {}), expected) << round;
     EXPECT_EQ(InBatches(target, changes, batchEnds), expected) << round;
+    EXPECT_EQ(InBatches(target, changes, batchEnds, Between::Compact), expected) << round;
   }
 }
 
@@ -104,4 +130,85 @@ TEST(TargetChanges, StretchesThatFollowOneAnotherGoOutAsOneWrite) {
   EXPECT_EQ(files.WriteCalls(), 2) << "10..19 in one write, 50 in another";
   changes.WriteTo(files, file);
   EXPECT_EQ(files.WriteCalls(), 2) << "a written batch is forgotten";
+}
+
+// Compacting keeps only the bytes that will be written, so however much
+// data comes in, what is held stays within the target's reach.
+TEST(TargetChanges, CompactingKeepsOnlyTheFinalBytes) {
+  TargetChanges changes;
+  const Bytes data(1000, 'd');
+  for (int i = 0; i < 50; ++i) {
+    changes.AddPlain(100, data.size());
+    changes.AppendData(data);
+  }
+  changes.AddRun(600, 1000, 'r');
+  EXPECT_EQ(changes.DataSize(), 50000u);
+  changes.Compact();
+  EXPECT_EQ(changes.DataSize(), 500u) << "100..599: the run covers the rest";
+}
+
+namespace {
+
+// A target of 10 bytes and changes inside it, behind it with a gap, and
+// across its end.
+struct GrowingFixture {
+  FakeFileSystem files;
+  FileHandle file;
+  TargetChanges changes;
+
+  GrowingFixture() {
+    files.files["target"] = Text("0123456789");
+    file = files.Open("target");
+    changes.AddPlain(20, 2);
+    changes.AppendData(Text("gh"));
+    changes.AddRun(1, 2, 'a');
+    changes.AddPlain(8, 4);
+    changes.AppendData(Text("wxyz"));
+    changes.AddRun(5, 1, 'b');
+  }
+};
+
+}  // namespace
+
+// The growth past the old end is written first, then the existing bytes:
+// a disk too full for the growth fails before any of them changes.
+TEST(TargetChanges, TheGrowthIsWrittenBeforeTheExistingBytes) {
+  GrowingFixture f;
+  f.changes.WriteGrowthFirst(f.files, f.file);
+  std::vector<std::string> writes;
+  for (const std::string& line : f.files.Trace()) {
+    if (line.starts_with("seek") || line.starts_with("write")) writes.push_back(line);
+  }
+  EXPECT_EQ(writes, (std::vector<std::string>{"seek target 10", "write target 2", "seek target 20", "write target 2",
+                                              "seek target 1", "write target 2", "seek target 5", "write target 1",
+                                              "seek target 8", "write target 2"}));
+  EXPECT_EQ(f.files.files["target"], With(Text("0aa34b67wxyz"), 20, Text("gh")));
+}
+
+// Whichever write of the growth fails, the target is left as it was, its
+// length set back; the growth's failure is the one raised, even when
+// setting the length back fails too.
+TEST(TargetChanges, AFailedGrowthLeavesTheTargetAsItWas) {
+  const struct {
+    const char* name;
+    std::vector<FileFault> faults;
+    int raised;
+  } cases[] = {
+      {"the first write of the growth", {{"write", 1, kDiskFull}}, kDiskFull},
+      {"the second write of the growth", {{"write", 2, kDiskFull}}, kDiskFull},
+      {"the system's own disk-full code", {{"write", 2, 112}}, 112},
+      {"the length cannot be read", {{"length", 1, 5}}, 5},
+  };
+  for (const auto& c : cases) {
+    GrowingFixture f;
+    f.files.faults = c.faults;
+    EXPECT_EQ(FileErrorOf([&] { f.changes.WriteGrowthFirst(f.files, f.file); }), c.raised) << c.name;
+    EXPECT_EQ(f.files.files["target"], Text("0123456789")) << c.name;
+  }
+
+  GrowingFixture stuck;
+  stuck.files.faults = {{"write", 2, kDiskFull}, {"setlength", 1, 5}};
+  EXPECT_EQ(FileErrorOf([&] { stuck.changes.WriteGrowthFirst(stuck.files, stuck.file); }), kDiskFull);
+  const Bytes& left = stuck.files.files["target"];
+  EXPECT_EQ(Bytes(left.begin(), left.begin() + 10), Text("0123456789")) << "no existing byte changed";
 }

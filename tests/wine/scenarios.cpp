@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "driver.h"
+#include "failure_scenarios.h"
 #include "patch/resource_names.h"
 #include "scenarios.h"
 
@@ -483,6 +484,10 @@ const std::map<std::string, Scenario>& Scenarios() {
       {"about", About},
       {"screenshot", Screenshot},
       {"status-colours", StatusColours},
+      {"small-disk-target", TargetOnASmallDisk},
+      {"small-disk-program", ProgramOnASmallDisk},
+      {"payload-cut-short", PayloadCutShort},
+      {"earlier-backup-held", EarlierBackupHeld},
   };
   return scenarios;
 }

@@ -56,7 +56,13 @@ class InMemoryPatching final : public FileRoutines {
     length_ = std::max(length_, end);
     targetAt_ += count;
   }
+  std::uint64_t Length(FileHandle file) override {
+    return file == kPatchFile ? patch_.size() : static_cast<std::uint64_t>(length_);
+  }
+  // The check writes in file order and never cuts the file.
+  void SetLength(FileHandle, std::uint64_t) override { RaiseFileError(kFileAccessDenied); }
   void Close(FileHandle) override {}
+  void CloseAll() override {}
   bool CopyWholeFile(const std::string&, const std::string&) override { return false; }
   bool RemoveFile(const std::string&) override { return false; }
   bool FileExists(const std::string&) override { return false; }

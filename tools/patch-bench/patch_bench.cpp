@@ -176,7 +176,10 @@ int main(int argc, char** argv) {
       void ReadExact(FileHandle f, void* b, std::size_t c) override { inner.ReadExact(f, b, c); }
       std::size_t ReadUpTo(FileHandle f, void* b, std::size_t c) override { return inner.ReadUpTo(f, b, c); }
       void Write(FileHandle f, const void* b, std::size_t c) override { inner.Write(f, b, c); }
+      std::uint64_t Length(FileHandle f) override { return inner.Length(f); }
+      void SetLength(FileHandle f, std::uint64_t l) override { inner.SetLength(f, l); }
       void Close(FileHandle f) override { inner.Close(f); }
+      void CloseAll() override { inner.CloseAll(); }
       bool CopyWholeFile(const std::string& a, const std::string& b) override { return inner.CopyWholeFile(a, b); }
       bool RemoveFile(const std::string& n) override { return inner.RemoveFile(n); }
       bool FileExists(const std::string& n) override { return inner.FileExists(n); }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "patch/file_routines.h"
@@ -32,10 +33,12 @@ int Descriptor(FileHandle file) { return static_cast<int>(file); }
 class PosixFileRoutines final : public FileRoutines {
  public:
   FileHandle Open(const std::string& name) override {
+    open_.reserve(open_.size() + 1);
     int fd;
     do fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) RaiseFileError(PosixErrorCode(errno));
+    open_.push_back(fd);
     return fd;
   }
 
@@ -73,11 +76,32 @@ class PosixFileRoutines final : public FileRoutines {
     }
   }
 
+  std::uint64_t Length(FileHandle file) override {
+    struct stat info {};
+    if (::fstat(Descriptor(file), &info) != 0) RaiseFileError(PosixErrorCode(errno));
+    return static_cast<std::uint64_t>(info.st_size);
+  }
+
+  void SetLength(FileHandle file, std::uint64_t length) override {
+    int result;
+    do result = ::ftruncate(Descriptor(file), static_cast<off_t>(length));
+    while (result != 0 && errno == EINTR);
+    if (result != 0) RaiseFileError(PosixErrorCode(errno));
+  }
+
   void Close(FileHandle file) override {
+    // The descriptor is gone whatever close answers.
+    open_.erase(std::remove(open_.begin(), open_.end(), Descriptor(file)), open_.end());
     if (::close(Descriptor(file)) != 0 && errno != EINTR) RaiseFileError(PosixErrorCode(errno));
   }
 
+  void CloseAll() override {
+    for (const int fd : open_) ::close(fd);
+    open_.clear();
+  }
+
   bool CopyWholeFile(const std::string& from, const std::string& to) override {
+    std::vector<char> buffer(1 << 20);
     const int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (source < 0) return false;
     struct stat info {};
@@ -85,6 +109,8 @@ class PosixFileRoutines final : public FileRoutines {
       ::close(source);
       return false;
     }
+    // Up to here an existing destination is untouched; from here on it is
+    // cut or made anew, so a failure removes what stands there.
     const int destination =
         ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, info.st_mode & 07777);
     if (destination < 0) {
@@ -92,7 +118,6 @@ class PosixFileRoutines final : public FileRoutines {
       return false;
     }
     bool ok = true;
-    std::vector<char> buffer(1 << 20);
     for (;;) {
       const ssize_t got = ::read(source, buffer.data(), buffer.size());
       if (got < 0 && errno == EINTR) continue;
@@ -108,6 +133,8 @@ class PosixFileRoutines final : public FileRoutines {
     }
     ::close(source);
     if (::close(destination) != 0) ok = false;
+    // A cut-off copy must not be taken for a whole one later.
+    if (!ok) ::unlink(to.c_str());
     return ok;
   }
 
@@ -127,6 +154,10 @@ class PosixFileRoutines final : public FileRoutines {
     if (length <= 0) return {};
     return std::string(path.data(), static_cast<std::size_t>(length));
   }
+
+ private:
+  // The descriptors Open gave out and Close has not taken back.
+  std::vector<int> open_;
 };
 
 }  // namespace

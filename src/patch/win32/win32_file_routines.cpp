@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "patch/file_routines.h"
@@ -16,13 +17,38 @@ HANDLE Win32Handle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
 // ReadFile and WriteFile take 32-bit counts.
 constexpr std::size_t kMostPerCall = 1u << 30;
 
+// What a name holds, as far as a copy onto it could change it.
+struct FileStamp {
+  std::uint64_t size;
+  std::uint64_t created;
+  std::uint64_t written;
+  bool operator==(const FileStamp&) const = default;
+};
+
+std::uint64_t Ticks(const FILETIME& time) {
+  return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+// Nothing for a missing name or a folder.
+std::optional<FileStamp> StampOf(const std::string& name) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(name.c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return std::nullopt;
+  }
+  return FileStamp{(static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+                   Ticks(data.ftCreationTime), Ticks(data.ftLastWriteTime)};
+}
+
 class Win32FileRoutines final : public FileRoutines {
  public:
   FileHandle Open(const std::string& name) override {
+    open_.reserve(open_.size() + 1);
     const HANDLE file = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) RaiseFileError(static_cast<int>(GetLastError()));
+    open_.push_back(file);
     return reinterpret_cast<FileHandle>(file);
   }
 
@@ -64,12 +90,41 @@ class Win32FileRoutines final : public FileRoutines {
     }
   }
 
+  std::uint64_t Length(FileHandle file) override {
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(Win32Handle(file), &size)) RaiseFileError(static_cast<int>(GetLastError()));
+    return static_cast<std::uint64_t>(size.QuadPart);
+  }
+
+  void SetLength(FileHandle file, std::uint64_t length) override {
+    Seek(file, length);
+    if (!SetEndOfFile(Win32Handle(file))) RaiseFileError(static_cast<int>(GetLastError()));
+  }
+
   void Close(FileHandle file) override {
+    // The handle is gone whatever CloseHandle answers.
+    open_.erase(std::remove(open_.begin(), open_.end(), Win32Handle(file)), open_.end());
     if (!CloseHandle(Win32Handle(file))) RaiseFileError(static_cast<int>(GetLastError()));
   }
 
+  void CloseAll() override {
+    for (const HANDLE file : open_) CloseHandle(file);
+    open_.clear();
+  }
+
   bool CopyWholeFile(const std::string& from, const std::string& to) override {
-    return CopyFileA(from.c_str(), to.c_str(), FALSE) != 0;
+    const std::optional<FileStamp> before = StampOf(to);
+    if (CopyFileA(from.c_str(), to.c_str(), FALSE)) return true;
+    // A copy that failed part-way may leave the cut-off file behind, which
+    // a user could later trust as whole: it goes. A destination the copy
+    // never reached (the source missing, the destination read-only or in
+    // use) is still the user's earlier file, unchanged in size and times,
+    // and stays. Comparing the two looks keeps CopyFileA itself, with
+    // everything it carries over, and needs no room for a second copy on
+    // a disk that is nearly full.
+    const std::optional<FileStamp> after = StampOf(to);
+    if (after && after != before) DeleteFileA(to.c_str());
+    return false;
   }
 
   bool RemoveFile(const std::string& name) override { return DeleteFileA(name.c_str()) != 0; }
@@ -94,6 +149,10 @@ class Win32FileRoutines final : public FileRoutines {
       path.resize(path.size() * 2);
     }
   }
+
+ private:
+  // The handles Open gave out and Close has not taken back.
+  std::vector<HANDLE> open_;
 };
 
 }  // namespace

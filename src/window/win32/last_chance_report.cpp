@@ -9,6 +9,7 @@
 #include "patch/file_name.h"
 #include "patch/file_routines.h"
 #include "patch/last_chance_report.h"
+#include "patch/patch_buttons.h"
 #include "window/patch_name.h"
 
 namespace {
@@ -33,6 +34,11 @@ void ShowLastChanceReport() noexcept {
     title = PatchNameOf(program);
   } catch (...) {
   }
+  // No close request comes now, so SelfCopy goes here as it would there.
+  // Before the box rather than after: the box may wait for the user
+  // indefinitely, and a program ended meanwhile from outside (the task
+  // list, logging off) would leave SelfCopy behind.
+  DeleteSelfCopyAfterFailure(SystemFileRoutines());
   MessageBoxA(nullptr, text.c_str(), title.c_str(), MB_OK | MB_SYSTEMMODAL | MB_ICONERROR);
   ExitProcess(1);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The last-chance error report: shows the error that nothing else caught
 // in a system-modal box without owner, then ends the program with exit
-// code 1. Call it from inside a catch block.
+// code 1. Call it from inside a catch block. Before the box it closes the
+// files left open and deletes SelfCopy, as a close request would.
 
 [[noreturn]] void ShowLastChanceReport() noexcept;
 

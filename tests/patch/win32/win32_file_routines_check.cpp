@@ -65,6 +65,10 @@ int main() {
   Expect(files.ReadUpTo(file, rest, sizeof rest) == 6, "reads up to the end");
   files.Seek(file, 13);
   Expect(FileErrorOf([&] { files.ReadExact(file, rest, 2); }) == kEndOfFile, "a short read fails with 100");
+  Expect(files.Length(file) == 14, "the length of the open file");
+  files.SetLength(file, 16);
+  Expect(files.Length(file) == 16, "extended by setting the length");
+  files.SetLength(file, 14);
   files.Close(file);
   CloseHandle(viewer);
   Expect(Content(target) == std::string("0123456789\0\0ab", 14), "the file grew behind its end");
@@ -81,6 +85,21 @@ int main() {
   Expect(files.CopyWholeFile(target, copy), "copy over an older copy");
   Expect(Content(copy) == Content(target), "the copy replaces the older one whole");
   Expect(!files.CopyWholeFile(folder + "\\missing.bin", copy), "copy of a missing file fails");
+  Expect(Content(copy) == Content(target), "a copy that never began leaves the destination whole");
+  const HANDLE copyHolder =
+      CreateFileA(copy.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  Expect(!files.CopyWholeFile(target, copy), "copy onto a file held without sharing fails");
+  CloseHandle(copyHolder);
+  Expect(Content(copy) == Content(target), "the held destination is left as it was");
+
+  // After a failure the files a handler opened are closed all at once,
+  // and SelfCopy can be deleted.
+  files.Open(copy);
+  files.Open(copy);
+  Expect(!files.RemoveFile(copy), "an open file cannot be deleted");
+  files.CloseAll();
+  Expect(files.RemoveFile(copy), "deleted once every handle is closed");
+  Make(copy, "again");
   Expect(files.FileExists(copy), "an existing file exists");
   Expect(!files.FileExists(folder), "a folder does not count as a file");
   Expect(!files.FileSize(folder).has_value(), "a folder has no file size");
