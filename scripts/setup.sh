@@ -11,6 +11,8 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev python3
   # pakwright's pictures: stb_image, stb_image_resize (and stb_image_write for tests)
   libstb-dev
+  # the command lines of pakwright and xmrender
+  libcli11-dev
   # form.exe cross build
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
   # the real program under Wine, in a virtual display, with captured sound

@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "player/channel_records.h"
+#include "player/load_refusal.h"
 #include "player/output_format.h"
 #include "player/player_alloc.h"
 #include "player/song_model.h"
@@ -44,6 +45,7 @@ struct PlayerState {
   BlockLevel LevelRing[kRingBlocks];
   char SongTitle[kSongTitleBytes];  // at most 20 characters, then zero bytes
   struct SongSource SongSource;     // the source of the song being loaded
+  struct LoadRefusal LoadRefusal;   // why the last LoadSong failed; Reason None after a load
 
   XmSong Song;
   XmSample EmptySample{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kEmptySampleFrames};

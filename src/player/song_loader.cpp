@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "player/load_refusal.h"
 #include "player/player_state.h"
 #include "player/tempo.h"
 
@@ -37,6 +38,14 @@ enum ModuleHeaderOffset : size_t {
   kOrdersOffset = 80,
 };
 
+// Notes why the module is turned down, for the tools that name it; the
+// result is what the failing step returns.
+bool Refuse(PlayerState& player, LoadRefusalReason reason, uint64_t value = 0, uint32_t instrument = 0,
+            uint32_t sample = 0) {
+  player.LoadRefusal = {reason, instrument, sample, value};
+  return false;
+}
+
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t U32(const uint8_t* p) { return U16(p) | (static_cast<uint32_t>(U16(p + 2)) << 16); }
 
@@ -68,7 +77,7 @@ bool AllocMainBlock(PlayerState& player, uint32_t instrumentRecords) {
   const size_t patterns = AlignForPlayerAlloc(sizeof(XmPattern) * song.PatternCount);
   const size_t instruments = sizeof(XmInstrument) * instrumentRecords;
   auto* block = static_cast<uint8_t*>(PlayerAlloc(player.PlayerHeap, voices + channels + patterns + instruments));
-  if (block == nullptr) return false;
+  if (block == nullptr) return Refuse(player, LoadRefusalReason::OutOfMemory);
   song.Voices = reinterpret_cast<MixVoice*>(block);
   song.Channels = reinterpret_cast<MusicChannel*>(block + voices);
   song.Patterns = reinterpret_cast<XmPattern*>(block + voices + channels);
@@ -107,7 +116,7 @@ bool LoadStoredPattern(PlayerState& player, XmPattern& pattern, uint32_t instrum
   pattern.PackedSize = U16(header + 7);
   const size_t cellCount = size_t{pattern.RowCount} * player.Song.ChannelCount;
   pattern.Cells = static_cast<PatternCell*>(PlayerAlloc(player.PlayerHeap, cellCount * sizeof(PatternCell)));
-  if (pattern.Cells == nullptr) return false;
+  if (pattern.Cells == nullptr) return Refuse(player, LoadRefusalReason::OutOfMemory);
   if (pattern.PackedSize == 0) return true;
   if (cellCount == 0) {
     // A pattern without rows that claims data: it stays empty, and one cell
@@ -182,7 +191,8 @@ enum SampleHeaderOffset : size_t {
 constexpr uint8_t kType16Bit = 0x10;
 constexpr uint8_t kTypeLoopMask = 0x03;
 
-bool LoadSampleHeader(PlayerState& player, uint32_t headerSize, XmSample*& slot) {
+bool LoadSampleHeader(PlayerState& player, uint32_t headerSize, XmSample*& slot, uint32_t instrumentNumber,
+                      uint32_t sampleNumber) {
   uint8_t header[kMaxSampleHeaderSize] = {};
   SourceRead(player.SongSource, header, static_cast<int32_t>(headerSize));
   const uint8_t type = header[kSampleType];
@@ -213,7 +223,12 @@ bool LoadSampleHeader(PlayerState& player, uint32_t headerSize, XmSample*& slot)
 
   const uint64_t bytes = sizeof(XmSample) + (uint64_t{length} + kGuardFrames) * sizeof(int16_t);
   auto* block = static_cast<uint8_t*>(AllocChecked(player.PlayerHeap, bytes));
-  if (block == nullptr) return false;
+  if (block == nullptr) {
+    // A length the data step would turn down anyway is named as such.
+    const auto reason = length >= kMaxSampleFrames ? LoadRefusalReason::SampleTooLong : LoadRefusalReason::OutOfMemory;
+    return Refuse(player, reason, reason == LoadRefusalReason::SampleTooLong ? length : 0, instrumentNumber,
+                  sampleNumber);
+  }
   // Granted, so length is far below 2^31 and the signed fields hold it.
   auto* sample = reinterpret_cast<XmSample*>(block);
   sample->Length = static_cast<int32_t>(length);
@@ -287,7 +302,8 @@ void WriteLoopGuard(XmSample& sample) {
   if (sample.LoopType == LoopPingPong) frames[end] = frames[end - 1];
 }
 
-bool LoadInstrument(PlayerState& player, XmInstrument& instrument) {
+// number: the instrument's, counted from 1.
+bool LoadInstrument(PlayerState& player, XmInstrument& instrument, uint32_t number) {
   SongSource& source = player.SongSource;
   uint8_t head[kInstrumentHeadBytes] = {};
   SourceRead(source, head, kInstrumentHeadBytes);
@@ -295,7 +311,10 @@ bool LoadInstrument(PlayerState& player, XmInstrument& instrument) {
   const uint32_t sampleCount = head[27];
   const uint32_t sampleHeaderSize = U32(head + 29);
   if (sampleCount != 0) {
-    if (sampleCount > kMaxInstrumentSamples || sampleHeaderSize > kMaxSampleHeaderSize) return false;
+    if (sampleCount > kMaxInstrumentSamples)
+      return Refuse(player, LoadRefusalReason::TooManySamples, sampleCount, number);
+    if (sampleHeaderSize > kMaxSampleHeaderSize)
+      return Refuse(player, LoadRefusalReason::SampleHeaderSize, sampleHeaderSize, number);
     uint8_t extension[kInstrumentExtensionBytes] = {};
     SourceRead(source, extension, kInstrumentExtensionBytes);
     ParseExtension(extension, instrument);
@@ -312,10 +331,11 @@ bool LoadInstrument(PlayerState& player, XmInstrument& instrument) {
   if (sampleCount == 0) return true;
 
   for (uint32_t s = 0; s < sampleCount; ++s)
-    if (!LoadSampleHeader(player, sampleHeaderSize, instrument.Samples[s])) return false;
+    if (!LoadSampleHeader(player, sampleHeaderSize, instrument.Samples[s], number, s + 1)) return false;
   for (uint32_t s = 0; s < sampleCount; ++s) {
     XmSample& sample = *instrument.Samples[s];
-    if (static_cast<uint32_t>(sample.Length) >= kMaxSampleFrames) return false;
+    if (static_cast<uint32_t>(sample.Length) >= kMaxSampleFrames)
+      return Refuse(player, LoadRefusalReason::SampleTooLong, static_cast<uint32_t>(sample.Length), number, s + 1);
     if (sample.Packing == kPackedSampleMarker)
       DecodePacked(source, sample);
     else
@@ -331,6 +351,7 @@ int LoadSong(PlayerState& player) {
   XmSong& song = player.Song;
   SongSource& source = player.SongSource;
   song = XmSong{};
+  player.LoadRefusal = {};
   player.EmptySample = XmSample{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kEmptySampleFrames};
 
   uint8_t header[kModuleHeaderBytes] = {};
@@ -350,12 +371,15 @@ int LoadSong(PlayerState& player) {
   song.DefaultBpm = U16(header + kBpmOffset);
   std::memcpy(song.Orders, header + kOrdersOffset, kOrderTableSize);
 
-  if (storedPatterns == 0 || song.SongLength == 0 || song.SongLength > kMaxSongLength) return 0;
+  if (storedPatterns == 0) return Refuse(player, LoadRefusalReason::NoPatterns);
+  if (song.SongLength == 0 || song.SongLength > kMaxSongLength)
+    return Refuse(player, LoadRefusalReason::SongLength, song.SongLength);
   const uint32_t highestPattern = *std::max_element(song.Orders, song.Orders + song.SongLength);
   song.PatternCount = static_cast<uint16_t>(std::max(highestPattern + 1, storedPatterns));
 
   song.ChannelCount = song.HeaderChannels;
-  if (song.ChannelCount == 0 || song.ChannelCount > kMaxChannels) return 0;
+  if (song.ChannelCount == 0 || song.ChannelCount > kMaxChannels)
+    return Refuse(player, LoadRefusalReason::ChannelCount, song.ChannelCount);
 
   // At least one instrument record, all zero, so that a song without
   // instruments still has an instrument 0 to look up: it has no samples and
@@ -375,7 +399,7 @@ int LoadSong(PlayerState& player) {
     pattern.PackedSize = 0;
     pattern.Cells = static_cast<PatternCell*>(
         PlayerAlloc(player.PlayerHeap, sizeof(PatternCell) * kMissingPatternRows * song.ChannelCount));
-    if (pattern.Cells == nullptr) return 0;
+    if (pattern.Cells == nullptr) return Refuse(player, LoadRefusalReason::OutOfMemory);
   }
 
   song.TickFramesLeft = 0;
@@ -386,6 +410,6 @@ int LoadSong(PlayerState& player) {
   song.PlayTimeMs = 0;
 
   for (uint32_t i = 0; i < instrumentCount; ++i)
-    if (!LoadInstrument(player, song.Instruments[i])) return 0;
+    if (!LoadInstrument(player, song.Instruments[i], i + 1)) return 0;
   return 1;
 }

@@ -12,54 +12,79 @@ namespace {
 using xmwriter::Module;
 using xmwriter::Sample;
 
+using Why = LoadRefusalReason;
+
 struct LimitCase {
   const char* name;
   std::function<void(Module&)> change;
   int result;
+  // The reason the loader notes (None when the module loads): for an
+  // instrument's refusal also whose, and the value at fault.
+  LoadRefusal refusal;
 };
 
-TEST(LoadSongLimits, RejectsOrAcceptsAtEachLimit) {
+TEST(LoadSongLimits, RejectsOrAcceptsAtEachLimitNamingWhy) {
+  const LoadRefusal loads{Why::None, 0, 0, 0};
   const LimitCase cases[] = {
-      {"the basic module loads", [](Module&) {}, 1},
-      {"pattern count 0", [](Module& m) { m.PatternCount = 0; }, 0},
-      {"pattern count 0 without patterns", [](Module& m) { m.Patterns.clear(); }, 0},
-      {"song length 0", [](Module& m) { m.SongLength = 0; }, 0},
-      {"song length 256", [](Module& m) { m.Orders.assign(256, 0); }, 1},
-      {"song length 257", [](Module& m) { m.Orders.assign(256, 0); m.SongLength = 257; }, 0},
-      {"song length 0xFFFF", [](Module& m) { m.SongLength = 0xFFFF; }, 0},
-      {"64 channels", [](Module& m) { m.Channels = 64; }, 1},
-      {"65 channels", [](Module& m) { m.Channels = 65; }, 0},
-      {"0 channels", [](Module& m) { m.Channels = 0; }, 0},
-      {"channel word 0x0104 is 4 channels", [](Module& m) { m.Channels = 0x0104; }, 1},
-      {"channel word 0x0100 is 0 channels", [](Module& m) { m.Channels = 0x0100; }, 0},
-      {"16 samples", [](Module& m) { m.Instruments[0].Samples.assign(16, Sample::Pcm8({1, 2})); }, 1},
-      {"17 samples", [](Module& m) { m.Instruments[0].Samples.assign(17, Sample::Pcm8({1, 2})); }, 0},
+      {"the basic module loads", [](Module&) {}, 1, loads},
+      {"pattern count 0", [](Module& m) { m.PatternCount = 0; }, 0, {Why::NoPatterns, 0, 0, 0}},
+      {"pattern count 0 without patterns", [](Module& m) { m.Patterns.clear(); }, 0, {Why::NoPatterns, 0, 0, 0}},
+      {"song length 0", [](Module& m) { m.SongLength = 0; }, 0, {Why::SongLength, 0, 0, 0}},
+      {"song length 256", [](Module& m) { m.Orders.assign(256, 0); }, 1, loads},
+      {"song length 257", [](Module& m) { m.Orders.assign(256, 0); m.SongLength = 257; }, 0,
+       {Why::SongLength, 0, 0, 257}},
+      {"song length 0xFFFF", [](Module& m) { m.SongLength = 0xFFFF; }, 0, {Why::SongLength, 0, 0, 0xFFFF}},
+      {"64 channels", [](Module& m) { m.Channels = 64; }, 1, loads},
+      {"65 channels", [](Module& m) { m.Channels = 65; }, 0, {Why::ChannelCount, 0, 0, 65}},
+      {"0 channels", [](Module& m) { m.Channels = 0; }, 0, {Why::ChannelCount, 0, 0, 0}},
+      {"channel word 0x0104 is 4 channels", [](Module& m) { m.Channels = 0x0104; }, 1, loads},
+      {"channel word 0x0100 is 0 channels", [](Module& m) { m.Channels = 0x0100; }, 0,
+       {Why::ChannelCount, 0, 0, 0}},
+      {"16 samples", [](Module& m) { m.Instruments[0].Samples.assign(16, Sample::Pcm8({1, 2})); }, 1, loads},
+      {"17 samples", [](Module& m) { m.Instruments[0].Samples.assign(17, Sample::Pcm8({1, 2})); }, 0,
+       {Why::TooManySamples, 1, 0, 17}},
       {"sample count word 0x0101 is 1 sample",
-       [](Module& m) { m.Instruments[0].SampleCount = 0x0101; }, 1},
-      {"sample header size 41 with samples", [](Module& m) { m.Instruments[0].SampleHeaderSize = 41; }, 0},
+       [](Module& m) { m.Instruments[0].SampleCount = 0x0101; }, 1, loads},
+      {"sample header size 41 with samples", [](Module& m) { m.Instruments[0].SampleHeaderSize = 41; }, 0,
+       {Why::SampleHeaderSize, 1, 0, 41}},
       {"sample header size 41 without samples",
        [](Module& m) {
          m.Instruments[0].Samples.clear();
          m.Instruments[0].HeaderBytes = 263;
          m.Instruments[0].SampleHeaderSize = 41;
        },
-       1},
+       1, loads},
       {"sample header size 0xFFFFFFFF with samples",
-       [](Module& m) { m.Instruments[0].SampleHeaderSize = 0xFFFFFFFF; }, 0},
+       [](Module& m) { m.Instruments[0].SampleHeaderSize = 0xFFFFFFFF; }, 0,
+       {Why::SampleHeaderSize, 1, 0, 0xFFFFFFFF}},
       {"sample length below 0x400000 frames",
-       [](Module& m) { m.Instruments[0].Samples[0].LengthField = 0x3FFFFF; }, 1},
+       [](Module& m) { m.Instruments[0].Samples[0].LengthField = 0x3FFFFF; }, 1, loads},
       {"sample length 0x400000 frames",
-       [](Module& m) { m.Instruments[0].Samples[0].LengthField = 0x400000; }, 0},
+       [](Module& m) { m.Instruments[0].Samples[0].LengthField = 0x400000; }, 0,
+       {Why::SampleTooLong, 1, 1, 0x400000}},
       {"16-bit sample of 0x800000 bytes is 0x400000 frames",
-       [](Module& m) { m.Instruments[0].Samples = {Sample::Pcm16({1})}; m.Instruments[0].Samples[0].LengthField = 0x800000; }, 0},
-      {"sample length 0x80000000", [](Module& m) { m.Instruments[0].Samples[0].LengthField = 0x80000000u; }, 0},
-      {"sample length 0xFFFFFFFF", [](Module& m) { m.Instruments[0].Samples[0].LengthField = 0xFFFFFFFFu; }, 0},
+       [](Module& m) {
+         m.Instruments[0].Samples = {Sample::Pcm16({1})};
+         m.Instruments[0].Samples[0].LengthField = 0x800000;
+       },
+       0,
+       {Why::SampleTooLong, 1, 1, 0x400000}},
+      // Too long for the arena as well: still named as too long.
+      {"sample length 0x80000000", [](Module& m) { m.Instruments[0].Samples[0].LengthField = 0x80000000u; }, 0,
+       {Why::SampleTooLong, 1, 1, 0x80000000u}},
+      {"sample length 0xFFFFFFFF", [](Module& m) { m.Instruments[0].Samples[0].LengthField = 0xFFFFFFFFu; }, 0,
+       {Why::SampleTooLong, 1, 1, 0xFFFFFFFFu}},
   };
   for (const LimitCase& c : cases) {
     Module module = BasicModule();
     c.change(module);
     LoadedSong loaded = LoadModule(module);
     EXPECT_EQ(loaded.Result, c.result) << c.name;
+    const LoadRefusal& why = loaded.Player->LoadRefusal;
+    EXPECT_EQ(why.Reason, c.refusal.Reason) << c.name;
+    EXPECT_EQ(why.Instrument, c.refusal.Instrument) << c.name;
+    EXPECT_EQ(why.Sample, c.refusal.Sample) << c.name;
+    EXPECT_EQ(why.Value, c.refusal.Value) << c.name;
     if (loaded.Result) ExpectModelInvariants(*loaded.Player);
   }
 }
@@ -110,9 +135,30 @@ TEST(LoadSongLimits, FailsWhenTheArenaRunsOut) {
   for (size_t limit : {size_t{4096}, size_t{32} << 10, size_t{300} << 10}) {
     LoadedSong loaded = LoadModule(module, limit);
     EXPECT_EQ(loaded.Result, 0) << limit;
+    EXPECT_EQ(loaded.Player->LoadRefusal.Reason, LoadRefusalReason::OutOfMemory) << limit;
     EXPECT_LE(loaded.Player->PlayerHeap.Taken, limit);
   }
   EXPECT_EQ(LoadModule(module, size_t{1} << 20).Result, 1);
+}
+
+TEST(LoadSongLimits, RefusalsReadAsOneLineEach) {
+  // What the tools print for a module they turn down.
+  const struct {
+    LoadRefusal refusal;
+    const char* text;
+  } cases[] = {
+      {{LoadRefusalReason::None, 0, 0, 0}, ""},
+      {{LoadRefusalReason::NoPatterns, 0, 0, 0}, "the module has no patterns"},
+      {{LoadRefusalReason::SongLength, 0, 0, 257}, "the song length is 257; the player takes 1 to 256 orders"},
+      {{LoadRefusalReason::ChannelCount, 0, 0, 65}, "the module has 65 channels; the player takes 1 to 64"},
+      {{LoadRefusalReason::OutOfMemory, 0, 0, 0}, "the module needs more memory than the player gives a song (256 MB)"},
+      {{LoadRefusalReason::TooManySamples, 5, 0, 23}, "instrument 5 has 23 samples; the player takes at most 16"},
+      {{LoadRefusalReason::SampleHeaderSize, 2, 0, 41},
+       "instrument 2 gives its sample headers 41 bytes; the player takes at most 40"},
+      {{LoadRefusalReason::SampleTooLong, 3, 4, 4194304},
+       "instrument 3 sample 4 has 4194304 frames; the player takes fewer than 4194304"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LoadRefusalText(c.refusal), c.text);
 }
 
 TEST(LoadSongLimits, AHugeClaimedSampleNeverTakesMoreThanTheLimit) {

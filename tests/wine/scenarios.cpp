@@ -449,25 +449,26 @@ void StatusColours(const Args& args) {
   CloseAndExpectExitCode0(form);
 }
 
-// Waits with the window opaque and on screen while a script outside takes
-// its picture: writes "width height left top" to ready.txt and waits for
-// done.txt.
 void Screenshot(const Args& args) {
   FormUnderTest form(args.formExe, args.folder, "Demo patch.exe", kNoRecords);
   form.Start(args.folder);
   form.WaitForOpacity(255);
-  Sleep(300);
-  RECT outer;
-  GetWindowRect(form.Form1(), &outer);
-  WriteBytes(JoinPath(args.folder, "ready.tmp"),
-             std::to_string(outer.right - outer.left) + " " + std::to_string(outer.bottom - outer.top) + " " +
-                 std::to_string(outer.left) + " " + std::to_string(outer.top) + "\n");
-  MoveFileA(JoinPath(args.folder, "ready.tmp").c_str(), JoinPath(args.folder, "ready.txt").c_str());
-  Check(WaitUntil([&] { return FileExists(JoinPath(args.folder, "done.txt")); }, 60000), "no screenshot taken");
-  CloseAndExpectExitCode0(form);
+  HoldForScreenshotAndClose(form, args.folder);
 }
 
 }  // namespace
+
+void HoldForScreenshotAndClose(FormUnderTest& form, const std::string& folder) {
+  Sleep(300);
+  RECT outer;
+  GetWindowRect(form.Form1(), &outer);
+  WriteBytes(JoinPath(folder, "ready.tmp"),
+             std::to_string(outer.right - outer.left) + " " + std::to_string(outer.bottom - outer.top) + " " +
+                 std::to_string(outer.left) + " " + std::to_string(outer.top) + "\n");
+  MoveFileA(JoinPath(folder, "ready.tmp").c_str(), JoinPath(folder, "ready.txt").c_str());
+  Check(WaitUntil([&] { return FileExists(JoinPath(folder, "done.txt")); }, 60000), "no screenshot taken");
+  CloseAndExpectExitCode0(form);
+}
 
 const std::map<std::string, Scenario>& Scenarios() {
   static const std::map<std::string, Scenario> scenarios{
@@ -483,6 +484,7 @@ const std::map<std::string, Scenario>& Scenarios() {
       {"keyboard", Keyboard},
       {"about", About},
       {"screenshot", Screenshot},
+      {"picture", PictureShown},
       {"status-colours", StatusColours},
       {"small-disk-target", TargetOnASmallDisk},
       {"small-disk-program", ProgramOnASmallDisk},

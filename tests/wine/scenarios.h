@@ -12,4 +12,15 @@ struct Args {
 
 using Scenario = void (*)(const Args&);
 
+class FormUnderTest;
+
+// Waits with the window opaque and on screen while a script outside takes
+// its picture (screenshot.sh): writes "width height left top" to
+// folder\ready.txt and waits for folder\done.txt; then closes the program.
+void HoldForScreenshotAndClose(FormUnderTest& form, const std::string& folder);
+
+// picture_scenario.cpp: a patch program pakwright made, with its photo and
+// its information text.
+void PictureShown(const Args& args);
+
 const std::map<std::string, Scenario>& Scenarios();

@@ -2,13 +2,14 @@
 # Takes a PNG screenshot of Form1 on the display: the driver starts the
 # program and, once it is opaque, writes its frame's place to ready.txt;
 # ImageMagick grabs that part of the screen; done.txt lets the driver close.
-# usage: screenshot.sh DRIVER.exe FORM.exe WORK-FOLDER OUT.png
+# usage: screenshot.sh DRIVER.exe FORM.exe WORK-FOLDER OUT.png [CASE]
+# CASE is the driver's case that shows the window (default: screenshot).
 set -euo pipefail
-driver=$1 form=$2 work=$3 out=$4
-folder=$work/screenshot
+driver=$1 form=$2 work=$3 out=$4 case=${5:-screenshot}
+folder=$work/$case
 rm -rf "$folder"
 
-wine "$driver" screenshot "$form" "$work" &
+wine "$driver" "$case" "$form" "$work" &
 driver_pid=$!
 for _ in $(seq 600); do
   [ -f "$folder/ready.txt" ] && break

@@ -88,40 +88,56 @@ uint32_t U32At(const std::vector<uint8_t>& b, size_t at) {
   return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t{b[at + 3]} << 24);
 }
 
-TEST_F(XmRender, UsageErrorsExitWithTwo) {
+TEST_F(XmRender, UsageErrorsExitWithTwoNamingTheOption) {
   std::string song = Write("tune.xm", xmwriter::WriteXm(Tune()));
-  const std::vector<std::vector<std::string>> cases = {
-      {},
-      {song},                                  // no output
-      {song, "-o"},                            // -o without a value
-      {song, "-o", Path("a.wav"), "--volume", "65"},
-      {song, "-o", Path("a.wav"), "--volume", "x"},
-      {song, "-o", Path("a.wav"), "--seconds", "0"},
-      {song, "-o", Path("a.wav"), "--seconds", "-3"},
-      {song, "-o", Path("a.wav"), "--frobnicate"},
-      {song, song, "-o", Path("a.wav")},
-      {"--info", song, "-o", Path("a.wav")},
+  const struct {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{}, "song.xm is required"},
+      {{song}, "no output file given (-o song.wav)"},
+      {{song, "-o"}, "-o: 1 required"},
+      {{song, "-o", Path("a.wav"), "--volume", "65"}, "--volume wants a whole number from 0 to 64, not '65'"},
+      {{song, "-o", Path("a.wav"), "--volume", "x"}, "--volume wants a whole number from 0 to 64, not 'x'"},
+      {{song, "-o", Path("a.wav"), "--seconds", "0"}, "--seconds wants a number of seconds above 0 and up to 86400"},
+      {{song, "-o", Path("a.wav"), "--seconds", "-3"}, "--seconds"},
+      {{song, "-o", Path("a.wav"), "--frobnicate"}, "--frobnicate"},
+      {{song, song, "-o", Path("a.wav")}, "not expected: " + song},
+      {{"--info", song, "-o", Path("a.wav")}, "excludes"},
   };
-  for (const auto& args : cases) {
-    Result r = RunXmRender(args);
+  for (const auto& c : cases) {
+    Result r = RunXmRender(c.args);
     EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.out.find("xmrender: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << c.says << " in\n" << r.out;
     EXPECT_NE(r.out.find("usage: xmrender"), std::string::npos) << r.out;
   }
   EXPECT_FALSE(fs::exists(Path("a.wav")));
+
+  Result help = RunXmRender({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* option : {"-o FILE", "--seconds N", "--noloop", "--volume V", "--info", "Exit codes"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option << " in\n" << help.out;
+  }
 }
 
 TEST_F(XmRender, ModulesThatFailToLoadExitWithOneAndWriteNothing) {
   xmwriter::Module tooManyChannels = Tune();
   tooManyChannels.Channels = 65;
-  const std::vector<std::string> songs = {
-      Path("missing.xm"),
-      Write("empty.xm", {}),
-      Write("channels.xm", xmwriter::WriteXm(tooManyChannels)),
+  const struct {
+    std::string song;
+    std::string says;
+  } cases[] = {
+      {Path("missing.xm"), "cannot open"},
+      {Write("empty.xm", {}), "not an XM module the player can play (the file is empty)"},
+      {Write("channels.xm", xmwriter::WriteXm(tooManyChannels)),
+       "not an XM module the player can play (the module has 65 channels; the player takes 1 to 64)"},
   };
-  for (const std::string& song : songs) {
+  for (const auto& [song, says] : cases) {
     Result r = RunXmRender({song, "-o", Path("out.wav")});
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_NE(r.out.find("xmrender: cannot"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(says), std::string::npos) << r.out;
     EXPECT_FALSE(fs::exists(Path("out.wav")));
     EXPECT_EQ(RunXmRender({"--info", song}).status, 1);
   }

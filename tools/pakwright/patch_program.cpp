@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "count_text.h"
 #include "ips_patch.h"
+#include "patch_in_file.h"
 #include "patch/date_resource.h"
 #include "patch/hex_text.h"
 #include "patch/payload.h"
@@ -80,18 +82,21 @@ MadeProgram MakePatchProgram(ByteSpan program, ByteSpan ips, const std::string& 
 }
 
 Inspection InspectPatchProgram(ByteSpan file) {
-  const auto signature = FindSignature(file);
-  if (!signature) throw Refusal("no payload signature: this is not a patch program");
-  const std::size_t header = *signature + kZeroCount;
+  const auto located = LocatePatch(file);
+  if (!located) throw Refusal(kNoPatchHere);
+  const std::size_t header = located->header;
   const IpsWalk walk = WalkIps(file.subspan(header), header);
 
   Inspection inspection;
   std::string& out = inspection.report;
   char line[160];
-  std::snprintf(line, sizeof line, "payload at offset %zu (0x%zX), %zu records\n", header, header, walk.records.size());
+  std::snprintf(line, sizeof line, "payload at offset %zu (0x%zX), %s\n", header, header,
+                CountText(walk.records.size(), "record").c_str());
   out += line;
   try {
-    const auto date = FindNamedResource(file.first(*signature), kResourceData, kDateResourceName);
+    const auto date = located->inProgram
+                          ? FindNamedResource(file.first(header - kZeroCount), kResourceData, kDateResourceName)
+                          : std::vector<ResourceBytes>{};
     if (!date.empty()) {
       out += "creation date: " + DateTextOf(file.subspan(date[0].fileOffset, date[0].size)) + "\n";
     }

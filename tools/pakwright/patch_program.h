@@ -28,4 +28,5 @@ struct Inspection {
 
 // Lists the records the program would write from a patch program, the way
 // "Select file" walks them: from the first signature on, in payload order.
+// A plain IPS patch is listed the same way, from its first byte.
 Inspection InspectPatchProgram(ByteSpan file);

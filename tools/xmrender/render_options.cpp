@@ -3,110 +3,89 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <string_view>
-
-const char* const kRenderUsage =
-    "usage: xmrender song.xm -o song.wav [--seconds N] [--noloop] [--volume V]\n"
-    "       xmrender --info song.xm\n"
-    "\n"
-    "Renders the module as the player sends it to the device: 48000 Hz, 16-bit\n"
-    "stereo, in whole blocks of 1024 frames.\n"
-    "  -o FILE       the WAV file to write (- for standard output)\n"
-    "  --seconds N   render N seconds (rounded up to whole blocks), looping the\n"
-    "                song; without it the song is rendered once, to its end\n"
-    "  --noloop      stop at the end of the song as a song played without looping\n"
-    "                does (the player starts no song that ends within its first\n"
-    "                16 blocks)\n"
-    "  --volume V    output volume 0..64 (64, the default, is full volume)\n"
-    "  --info        print the module's title, channels, orders, patterns,\n"
-    "                instruments and samples\n";
+#include <memory>
 
 namespace {
 
 // Longest render accepted: one day of audio.
 constexpr double kMaxSeconds = 86400.0;
 
-bool ParseSeconds(const char* text, double& seconds) {
+bool ParseSeconds(const std::string& text, double& seconds) {
   char* end = nullptr;
   errno = 0;
-  seconds = std::strtod(text, &end);
-  return errno == 0 && end != text && *end == '\0' && std::isfinite(seconds) && seconds > 0.0 &&
+  seconds = std::strtod(text.c_str(), &end);
+  return errno == 0 && end != text.c_str() && *end == '\0' && std::isfinite(seconds) && seconds > 0.0 &&
          seconds <= kMaxSeconds;
 }
 
-bool ParseVolume(const char* text, int32_t& volume) {
+bool ParseVolume(const std::string& text, int32_t& volume) {
   char* end = nullptr;
   errno = 0;
-  long value = std::strtol(text, &end, 10);
-  if (errno != 0 || end == text || *end != '\0' || value < 0 || value > 64) return false;
+  long value = std::strtol(text.c_str(), &end, 10);
+  if (errno != 0 || end == text.c_str() || *end != '\0' || value < 0 || value > 64) return false;
   volume = static_cast<int32_t>(value);
   return true;
 }
 
 }  // namespace
 
-std::optional<RenderOptions> ParseRenderOptions(int argc, char** argv, std::string& error) {
-  RenderOptions options;
-  bool outputGiven = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    auto value = [&](const char* name) -> const char* {
-      if (i + 1 >= argc) {
-        error = std::string(name) + " needs a value";
-        return nullptr;
-      }
-      return argv[++i];
-    };
-    if (arg == "--info") {
-      options.info = true;
-    } else if (arg == "-o") {
-      const char* v = value("-o");
-      if (v == nullptr) return std::nullopt;
-      options.output = v;
-      outputGiven = true;
-    } else if (arg == "--seconds") {
-      const char* v = value("--seconds");
-      if (v == nullptr) return std::nullopt;
-      double seconds = 0;
-      if (!ParseSeconds(v, seconds)) {
-        error = "--seconds wants a number of seconds above 0 and up to 86400, not '" +
-                std::string(v) + "'";
-        return std::nullopt;
-      }
-      options.seconds = seconds;
-    } else if (arg == "--noloop") {
-      options.noLoop = true;
-    } else if (arg == "--volume") {
-      const char* v = value("--volume");
-      if (v == nullptr) return std::nullopt;
-      int32_t volume = 0;
-      if (!ParseVolume(v, volume)) {
-        error = "--volume wants a whole number from 0 to 64, not '" + std::string(v) + "'";
-        return std::nullopt;
-      }
-      options.volume = volume;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      error = "unknown option '" + std::string(arg) + "'";
-      return std::nullopt;
-    } else if (options.input.empty()) {
-      options.input = arg;
-    } else {
-      error = "more than one module given ('" + options.input + "' and '" + std::string(arg) + "')";
-      return std::nullopt;
-    }
-  }
-  if (options.input.empty()) {
-    error = "no module given";
-    return std::nullopt;
-  }
-  if (options.info) {
-    if (outputGiven || options.seconds || options.noLoop || options.volume) {
-      error = "--info takes only the module";
-      return std::nullopt;
-    }
-  } else if (!outputGiven || options.output.empty()) {
-    error = "no output file given (-o song.wav)";
-    return std::nullopt;
-  }
-  return options;
+void AddRenderOptions(CLI::App& app, RenderOptions& options) {
+  auto formatter = std::make_shared<CLI::Formatter>();
+  formatter->label("Usage", "usage");
+  formatter->column_width(16);
+  app.formatter(formatter);
+  app.description(
+      "Renders the module as the player sends it to the device: 48000 Hz, 16-bit\n"
+      "stereo, in whole blocks of 1024 frames.");
+  app.footer(
+      "Examples:\n"
+      "  xmrender song.xm -o song.wav [--seconds N] [--noloop] [--volume V]\n"
+      "  xmrender --info song.xm\n"
+      "Without --seconds the song is rendered once, to its end (at most ten\n"
+      "minutes); with it, N seconds (rounded up to whole blocks) of the song\n"
+      "looping. --noloop stops at the end of the song as a song played without\n"
+      "looping does: the player starts no song that ends within its first 16\n"
+      "blocks.\n"
+      "Exit codes: 0 done, 1 the module cannot be read or loaded, 2 usage.");
+  app.set_help_flag("-h,--help", "shows this help");
+
+  app.add_option("song.xm", options.input, "the XM module")->required()->option_text(" ");
+  CLI::Option* output =
+      app.add_option("-o", options.output, "the WAV file to write (- for standard output)")
+          ->option_text("FILE");
+  CLI::Option* seconds = app.add_option_function<std::string>(
+                                "--seconds",
+                                [&options](const std::string& text) {
+                                  double value = 0;
+                                  if (!ParseSeconds(text, value)) {
+                                    throw CLI::ValidationError(
+                                        "--seconds wants a number of seconds above 0 and up to 86400, not '" + text +
+                                        "'");
+                                  }
+                                  options.seconds = value;
+                                },
+                                "render N seconds, looping the song")
+                             ->option_text("N");
+  CLI::Option* noLoop =
+      app.add_flag("--noloop", options.noLoop, "stop where a song played without looping stops")->option_text(" ");
+  CLI::Option* volume = app.add_option_function<std::string>(
+                               "--volume",
+                               [&options](const std::string& text) {
+                                 int32_t value = 0;
+                                 if (!ParseVolume(text, value)) {
+                                   throw CLI::ValidationError("--volume wants a whole number from 0 to 64, not '" +
+                                                              text + "'");
+                                 }
+                                 options.volume = value;
+                               },
+                               "output volume 0..64 (64, the default, is full)")
+                            ->option_text("V");
+  app.add_flag("--info", options.info, "print the title, channels, orders, patterns, samples")
+      ->excludes(output, seconds, noLoop, volume)
+      ->option_text(" ");
+}
+
+void CheckRenderOptions(const RenderOptions& options) {
+  if (!options.info && options.output.empty()) throw CLI::RequiredError("no output file given (-o song.wav)", 
+                                                                        CLI::ExitCodes::RequiredError);
 }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include <CLI/CLI.hpp>
+
 struct RenderOptions {
   bool info = false;               // --info: describe the module, render nothing
   std::string input;
@@ -14,7 +16,10 @@ struct RenderOptions {
   std::optional<int32_t> volume;   // --volume 0..64
 };
 
-// Parses argv. On a usage error returns nothing and sets `error`.
-std::optional<RenderOptions> ParseRenderOptions(int argc, char** argv, std::string& error);
+// Adds xmrender's options, the help and its texts to app; parsing fills
+// options. Values out of range are usage errors (CLI::ParseError).
+void AddRenderOptions(CLI::App& app, RenderOptions& options);
 
-extern const char* const kRenderUsage;
+// After parsing, what the options say together: a render needs -o. Throws
+// CLI::ParseError.
+void CheckRenderOptions(const RenderOptions& options);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "player/block_fill.h"
+#include "player/load_refusal.h"
 #include "player/memory_source.h"
 #include "player/player_alloc.h"
 #include "player/player_entries.h"
@@ -77,7 +78,8 @@ PlayerPtr LoadModule(const std::string& path, std::string& error) {
   }
   UseMemorySource(player->SongSource, bytes.data(), static_cast<int32_t>(bytes.size()));
   if (bytes.empty() || LoadSong(*player) == 0) {
-    error = "cannot load '" + path + "': not an XM module the player can play";
+    const std::string reason = bytes.empty() ? "the file is empty" : LoadRefusalText(player->LoadRefusal);
+    error = "cannot load '" + path + "': not an XM module the player can play (" + reason + ")";
     return nullptr;
   }
   return player;
@@ -201,19 +203,18 @@ int Info(const RenderOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg == "-h" || arg == "--help") {
-      std::fputs(kRenderUsage, stdout);
-      return 0;
-    }
-  }
-  std::string error;
-  std::optional<RenderOptions> options = ParseRenderOptions(argc, argv, error);
-  if (!options) {
-    Fail(error);
-    std::fputs(kRenderUsage, stderr);
+  CLI::App app("", "xmrender");
+  RenderOptions options;
+  AddRenderOptions(app, options);
+  try {
+    app.parse(argc, argv);
+    CheckRenderOptions(options);
+  } catch (const CLI::Success& help) {
+    return app.exit(help);
+  } catch (const CLI::ParseError& mistake) {
+    Fail(mistake.what());
+    std::fputs(app.help().c_str(), stderr);
     return kExitUsage;
   }
-  return options->info ? Info(*options) : Render(*options);
+  return options.info ? Info(options) : Render(options);
 }

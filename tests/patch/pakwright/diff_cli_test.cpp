@@ -2,72 +2,28 @@
 // that appears whole or not at all.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "patch/byte_view.h"
 #include "patch_check.h"
+#include "tool_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class DiffCommand : public ::testing::Test {
+class DiffCommand : public ToolFolder {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("pakwright-diff-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
+    ToolFolder::SetUp();
     Write("game.bin", "The quick brown fox jumps over the lazy dog.");
     Write("fixed.bin", "The quick brown cat jumps over the lazy dog!!");
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  void Write(const std::string& name, const std::string& content) {
-    std::ofstream(folder_ / name, std::ios::binary) << content;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(folder_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
   }
   Bytes ReadBytes(const std::string& name) const {
     const std::string text = Read(name);
     return Bytes(text.begin(), text.end());
   }
-  // Runs pakwright in the folder; returns its exit code.
-  int Run(const std::string& arguments) {
-    const std::string command = "cd '" + folder_.string() + "' && '" PAKWRIGHT_PATH "' " + arguments +
-                                " >../" + folder_.filename().string() + ".out 2>../" + folder_.filename().string() +
-                                ".err";
-    const int status = std::system(command.c_str());
-    const fs::path out = folder_.parent_path() / (folder_.filename().string() + ".out");
-    const fs::path err = folder_.parent_path() / (folder_.filename().string() + ".err");
-    out_ = ReadPath(out);
-    err_ = ReadPath(err);
-    fs::remove(out);
-    fs::remove(err);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  static std::string ReadPath(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  std::vector<std::string> Files() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  fs::path folder_;
-  std::string out_;
-  std::string err_;
 };
 
 }  // namespace
@@ -89,11 +45,12 @@ TEST_F(DiffCommand, UsageMistakesExitWithTwo) {
                                 "diff game.bin fixed.bin other.bin -o fix.ips", "diff game.bin fixed.bin -o a -o b",
                                 "diff game.bin fixed.bin -o fix.ips --shorten"}) {
     EXPECT_EQ(Run(arguments), 2) << arguments;
-    EXPECT_NE(err_.find("usage: pakwright make"), std::string::npos) << arguments;
+    EXPECT_NE(err_.find("usage: pakwright diff [OPTIONS] ORIGINAL MODIFIED"), std::string::npos) << arguments;
     EXPECT_EQ(Files(), (std::vector<std::string>{"fixed.bin", "game.bin"})) << arguments;
   }
-  EXPECT_EQ(Run("--help"), 0);
-  EXPECT_NE(out_.find("pakwright diff ORIGINAL MODIFIED -o PATCH.ips [--keep-tail]"), std::string::npos) << out_;
+  EXPECT_EQ(Run("diff --help"), 0);
+  EXPECT_NE(out_.find("usage: pakwright diff [OPTIONS] ORIGINAL MODIFIED"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("--keep-tail"), std::string::npos) << out_;
 }
 
 TEST_F(DiffCommand, RefusalsExitWithOneAndWriteNothing) {
@@ -107,7 +64,7 @@ TEST_F(DiffCommand, RefusalsExitWithOneAndWriteNothing) {
        "short.bin (9 bytes) is shorter than game.bin (44 bytes): an IPS patch cannot shorten a file"},
       {"diff missing.bin fixed.bin -o fix.ips", "cannot read missing.bin"},
       {"diff game.bin . -o fix.ips", "cannot read .: Is a directory"},
-      {"diff game.bin fixed.bin -o no/such/folder/fix.ips", "cannot write no/such/folder/fix.ips"},
+      {"diff game.bin fixed.bin -o fixed.bin/sub/fix.ips", "cannot make the folder fixed.bin/sub"},
       {"diff game.bin fixed.bin -o ./game.bin", "./game.bin is game.bin itself: the patch would replace it"},
   };
   for (const auto& c : cases) {

@@ -148,5 +148,18 @@ TEST(InspectPatchProgram, ReportsACutShortPayloadAfterTheRecordsBeforeIt) {
   ASSERT_TRUE(inspection.problem);
   EXPECT_EQ(*inspection.problem, "record 2 at offset 79 (0x4F) is cut short: the patch ends at offset 84 (0x54)");
   EXPECT_NE(inspection.report.find("     1       1           1      1  data\n"), std::string::npos) << inspection.report;
-  EXPECT_EQ(RefusalOf([] { InspectPatchProgram(Bytes(100, 0)); }), "no payload signature: this is not a patch program");
+  EXPECT_EQ(RefusalOf([] { InspectPatchProgram(Bytes(100, 0)); }),
+            "no payload signature: this is not a patch program (nor an IPS patch)");
+}
+
+TEST(InspectPatchProgram, ListsAPlainIpsPatchFromItsFirstByte) {
+  // What diff wrote, looked at before it goes into a program; a signature
+  // inside its data does not count.
+  const Bytes ips = Of(std::string("PATCH\x00\x00\x10\x00\x09\x00\x00\x00\x00PATCH" "EOF", 22));
+  const Inspection inspection = InspectPatchProgram(ips);
+  EXPECT_FALSE(inspection.problem);
+  EXPECT_EQ(inspection.report,
+            "payload at offset 0 (0x0), 1 record\n"
+            "number  offset  end offset   size  kind\n"
+            "     1      10          18      9  data\n");
 }

@@ -1,0 +1,51 @@
+// pakwright diff: the smallest IPS patch between two files.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "checked_diff.h"
+#include "commands.h"
+#include "input_file.h"
+#include "output_file.h"
+
+namespace {
+
+struct DiffCommandOptions {
+  std::string original;
+  std::string modified;
+  std::string out;
+  bool keepTail = false;
+};
+
+int RunDiff(const DiffCommandOptions& options) {
+  RefuseWritingOverInputs(options.out, {options.original, options.modified}, "the patch");
+  const InputFile original(options.original);
+  const InputFile modified(options.modified);
+  const IpsDiff diff =
+      CheckedDiff(original.Bytes(), modified.Bytes(), {options.keepTail, options.original, options.modified});
+  PrintWarnings(diff.warnings);
+  WriteWholeFile(options.out, diff.patch);
+  std::printf("%s: %s (%s), %zu bytes\n", options.out.c_str(), CountText(diff.records, "record").c_str(),
+              CountText(diff.runs, "run").c_str(), diff.patch.size());
+  return kDone;
+}
+
+}  // namespace
+
+Command AddDiffCommand(CLI::App& pakwright) {
+  CLI::App* diff = pakwright.add_subcommand("diff", "writes the smallest IPS patch from ORIGINAL to MODIFIED");
+  diff->footer(
+      "The patch is the smallest there is for the program's \"Patch!\": exact over\n"
+      "every layout of plain and run records. It is applied in memory and compared\n"
+      "with MODIFIED before it is written (a difference is an internal error).\n"
+      "A MODIFIED shorter than ORIGINAL is refused, since the program never\n"
+      "shortens a file; --keep-tail writes that patch anyway, and the patched\n"
+      "file then keeps ORIGINAL's bytes past MODIFIED's end.");
+  auto options = std::make_shared<DiffCommandOptions>();
+  diff->add_option("ORIGINAL", options->original, "the file as the user has it")->required()->type_name("");
+  diff->add_option("MODIFIED", options->modified, "the file as it must become")->required()->type_name("");
+  diff->add_option("-o,--out", options->out, "the IPS patch to write")->required()->type_name("PATCH.ips");
+  diff->add_flag("--keep-tail", options->keepTail, "allows a MODIFIED shorter than ORIGINAL");
+  return {diff, [options] { return RunDiff(*options); }};
+}

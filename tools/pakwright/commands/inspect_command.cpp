@@ -1,0 +1,28 @@
+// pakwright inspect: the records a patch program (or an IPS patch) writes.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "commands.h"
+#include "output_file.h"
+#include "patch_program.h"
+
+Command AddInspectCommand(CLI::App& pakwright) {
+  CLI::App* inspect = pakwright.add_subcommand("inspect", "lists the records a patch program or IPS patch writes");
+  inspect->footer(
+      "One line per record, in payload order: number, offset, last byte written\n"
+      "(hex), bytes written, kind. A broken patch is listed up to the fault,\n"
+      "which is named with its offset (exit code 1).");
+  auto file = std::make_shared<std::string>();
+  inspect->add_option("FILE", *file, "the patch program or IPS patch")->required()->type_name("");
+  const auto run = [file] {
+    const Inspection inspection = InspectPatchProgram(ReadWholeFile(*file));
+    std::fputs(inspection.report.c_str(), stdout);
+    if (!inspection.problem) return int{kDone};
+    std::fflush(stdout);
+    std::fprintf(stderr, "pakwright: %s: %s\n", file->c_str(), inspection.problem->c_str());
+    return int{kRefused};
+  };
+  return {inspect, run, false};
+}
