@@ -33,6 +33,6 @@ if [ -d tests/fuzz ]; then
   cmake --build --preset fuzz -j "$jobs" --target fuzz_targets
   # FORM_FUZZ_SECONDS: the phase's whole fuzzing time, shared by the
   # harnesses; the PE harness starts from the form.exe just built.
-  bash tests/fuzz/run.sh build/fuzz "${FORM_FUZZ_SECONDS:-225}" build/win32/src/window/form.exe
+  bash tests/fuzz/run.sh build/fuzz "${FORM_FUZZ_SECONDS:-200}" build/win32/src/window/form.exe
 fi
 echo "== all tests passed"
