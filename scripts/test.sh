@@ -12,18 +12,21 @@ cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
 ctest --preset native -j "$jobs"
 
-echo "== web build and its tests in a browser"
-cmake --preset web >/dev/null
-cmake --build --preset web -j "$jobs"
-# The tests compare the page with the native build's xmrender.
-(cd tests/web && npm test)
-
-echo "== win32 build and tests under Wine"
+echo "== win32 build"
 native=$PWD/build/native
 cmake --preset win32 -DFORM_NATIVE_PAKWRIGHT="$native/tools/pakwright/pakwright" \
   -DFORM_NATIVE_XMRENDER="$native/tools/xmrender/xmrender" \
   -DFORM_NATIVE_DEMO_TUNE="$native/tools/demotune/demotune.xm" >/dev/null
 cmake --build --preset win32 -j "$jobs"
+
+echo "== web build and its tests in a browser"
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$jobs"
+# The tests compare the page with the native build's xmrender and pakwright,
+# and make their patch programs of the win32 build's form.exe.
+(cd tests/web && npm test)
+
+echo "== tests under Wine"
 source scripts/wine-env.sh
 ctest --preset win32 -j 4
 

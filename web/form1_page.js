@@ -1,8 +1,10 @@
 // Form1 as the page shows it: the operations the program's handlers ask
-// of its window.
+// of its window, as they arrive from the program's session.
 
-const kWaitingStatus = '     Status: waiting...';
 const kNoProgramCaption = 'form';
+const kPictureWidth = 318;
+const kPictureHeight = 224;
+const kPictureRowSize = 956;
 
 const form1 = {
   caption: kNoProgramCaption,
@@ -18,25 +20,68 @@ const form1 = {
     element('memo1').value = text;
   },
 
-  // colour: [red, green, blue], or null for the window text's colour.
-  setLabel1(text, colour = null) {
-    const label = element('status');
-    label.textContent = text;
-    label.style.color = colour === null ? '' : `rgb(${colour.join(', ')})`;
+  appendMemo1Text(text) {
+    element('memo1').value += text;
+  },
+
+  setLabel1Text(text) {
+    element('status').textContent = text;
+    element('status').title = '';
+  },
+
+  // colour: [red, green, blue].
+  setLabel1Colour(colour) {
+    element('status').style.color = `rgb(${colour.join(', ')})`;
+  },
+
+  setPatchButtonEnabled(enabled) {
+    element('patch-button').disabled = !enabled;
+  },
+
+  // How many records "Select file" found to write, shown on the status
+  // line it has just set.
+  setRecordCount(records) {
+    element('status').title = records > 0 ? `${records} record${records === 1 ? '' : 's'} to write` : '';
+  },
+
+  // The background picture: bottom-up rows of blue, green and red, as the
+  // program's bitmap holds them. Without one the box shows the button face.
+  showPicture(pixels) {
+    const canvas = element('picture');
+    const context = canvas.getContext('2d');
+    if (pixels.length < kPictureRowSize * kPictureHeight) {
+      context.clearRect(0, 0, canvas.width, canvas.height);
+      return;
+    }
+    const image = context.createImageData(kPictureWidth, kPictureHeight);
+    for (let y = 0; y < kPictureHeight; y++) {
+      let from = (kPictureHeight - 1 - y) * kPictureRowSize;
+      let to = y * kPictureWidth * 4;
+      for (let x = 0; x < kPictureWidth; x++, from += 3, to += 4) {
+        image.data[to] = pixels[from + 2];
+        image.data[to + 1] = pixels[from + 1];
+        image.data[to + 2] = pixels[from];
+        image.data[to + 3] = 255;
+      }
+    }
+    context.putImageData(image, 0, 0);
   },
 
   // ShowNote: a message box titled with the caption, one OK button. Notes
-  // that come while one is open follow it, in order. Resolves when closed.
-  showNote(text) {
+  // that come while one is open follow it, in order. An error note is the
+  // last-chance report's box. Resolves when closed.
+  showNote(text, { error = false } = {}) {
     return new Promise((resolve) => {
-      this.notes.push({ text, resolve });
+      this.notes.push({ text, error, resolve });
       if (this.notes.length === 1) this.openNote();
     });
   },
 
   openNote() {
+    const { text, error } = this.notes[0];
     element('note-caption').textContent = this.caption;
-    element('note-text').textContent = this.notes[0].text.replace(/\r\n/g, '\n');
+    element('note-text').textContent = text.replace(/\r\n/g, '\n');
+    element('note').classList.toggle('error', error);
     element('note').showModal();
   },
 

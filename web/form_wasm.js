@@ -1,6 +1,6 @@
 // The program's own code as WebAssembly, built from the same sources as
-// form.exe. The page and its audio worklet each make an instance of the
-// one module, with the two imports it asks for.
+// form.exe. The page, its audio worklet and its worker each make an
+// instance of the one module, with the imports it asks for.
 
 class FormWasm {
   constructor(instance) {
@@ -10,7 +10,9 @@ class FormWasm {
     this.i16 = null;
   }
 
-  static imports() {
+  // pageEvent: where the program's session sends its events (the worker
+  // gives it); the page and the worklet run no session.
+  static imports(pageEvent = () => {}) {
     return {
       wasi_snapshot_preview1: {
         // The program's code never ends the process; a call is a fault.
@@ -18,13 +20,19 @@ class FormWasm {
           throw new Error(`form: the program's code stopped with code ${code}`);
         },
       },
-      // The views below are made anew whenever the memory has grown.
-      env: { emscripten_notify_memory_growth() {} },
+      env: {
+        // The views below are made anew whenever the memory has grown.
+        emscripten_notify_memory_growth() {},
+        // Where a failing file operation was called from, for the
+        // last-chance report; WebAssembly code has no address to show.
+        emscripten_return_address() { return 0; },
+        form_page_event: pageEvent,
+      },
     };
   }
 
-  static async instantiate(module) {
-    return new FormWasm(await WebAssembly.instantiate(module, FormWasm.imports()));
+  static async instantiate(module, pageEvent) {
+    return new FormWasm(await WebAssembly.instantiate(module, FormWasm.imports(pageEvent)));
   }
 
   // For the audio worklet, whose processor must be ready when it is made.
@@ -58,11 +66,5 @@ class FormWasm {
     } finally {
       this.exports.free(address);
     }
-  }
-
-  // The text the last text-making call kept, as a copy of its bytes.
-  keptText() {
-    const address = this.exports.WebTextData();
-    return this.bytes().slice(address, address + this.exports.WebTextLength());
   }
 }

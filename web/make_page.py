@@ -12,10 +12,12 @@ import sys
 SIZE_GOAL = 512 * 1024
 
 # The page's script, in this order, runs as one function of its own; the
-# audio worklet's is a module script of its own.
+# audio worklet's and the worker's are scripts of their own.
 SCRIPT_PARTS = ["form_wasm.js", "page_bytes.js", "page_program.js", "form1_page.js",
-                "side_files.js", "music_output.js", "render_song.js", "page_main.js"]
+                "program_session.js", "patched_copy.js", "page_inputs.js", "music_output.js",
+                "render_song.js", "page_main.js"]
 WORKLET_PARTS = ["form_wasm.js", "music_worklet.js"]
+WORKER_PARTS = ["form_wasm.js", "program_worker.js"]
 
 
 def read_text(folder, name):
@@ -45,6 +47,8 @@ def main():
         "<!--@style-->": "<style>\n" + read_text(folder, "form.css") + "</style>",
         "<!--@worklet-->": '<script type="text/plain" id="music-worklet-source">\n'
         + script_body(folder, WORKLET_PARTS) + "</script>",
+        "<!--@worker-->": '<script type="text/plain" id="program-worker-source">\n'
+        + script_body(folder, WORKER_PARTS) + "</script>",
         "<!--@wasm-->": '<script type="application/octet-stream" id="form-wasm">'
         + wasm + "</script>",
         "<!--@script-->": "<script>\n(() => {\n'use strict';\n" + script_body(folder, SCRIPT_PARTS)

@@ -18,6 +18,8 @@ const music = {
   // A new module replaces the one playing at once; otherwise it waits for
   // the first click or key, or for the music button once stopped.
   setModule(bytes) {
+    // The program starting again with the same music goes on playing it.
+    if (this.module !== null && sameBytes(this.module, bytes)) return;
     this.module = bytes;
     if (this.state === 'playing') {
       this.start();

@@ -6,7 +6,6 @@ const element = (id) => document.getElementById(id);
 // UTF-8, which the program's code carries through unchanged.
 const ansi = new TextDecoder('windows-1252');
 const utf8 = new TextDecoder('utf-8');
-const utf8Encoder = new TextEncoder();
 
 function bytesOf(data) {
   if (data instanceof Uint8Array) return data;
@@ -14,6 +13,12 @@ function bytesOf(data) {
   if (ArrayBuffer.isView(data)) return new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
   if (Array.isArray(data)) return Uint8Array.from(data);
   throw new TypeError('form: expected bytes (a Uint8Array or an ArrayBuffer)');
+}
+
+function sameBytes(a, b) {
+  if (a.length !== b.length) return false;
+  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+  return true;
 }
 
 function decodeBase64(text) {
@@ -27,9 +32,10 @@ async function readFile(file) {
   return new Uint8Array(await file.arrayBuffer());
 }
 
-// Scripts of the page's worklets come from the page itself: a page opened
-// from disk has no origin, and a data: URL is the one kind of script
-// address its audio worklet accepts from there.
+// Scripts of the page's worklet and worker come from the page itself: a
+// page opened from disk has no origin, and a data: URL is the one kind of
+// script address its audio worklet accepts from there (a blob: URL would
+// also count as a request for a worker).
 function dataUrlOfScript(source) {
   return 'data:text/javascript;charset=utf-8,' + encodeURIComponent(source);
 }

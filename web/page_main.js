@@ -1,31 +1,38 @@
-// The page's start: the controls wired to their handlers, and the
-// interface scripts and tests use (window.form).
+// The page's start: the controls wired to their handlers, the program's
+// session begun, and the interface scripts and tests use (window.form).
 
 function wirePage() {
-  const patchInput = element('patch-input');
-  patchInput?.addEventListener('change', () => {
-    sideFiles.program = patchInput.files[0] ?? null;
-    showInformation();
-  });
-  const sideInput = element('side-input');
-  sideInput?.addEventListener('change', () => takeSideFiles([...sideInput.files]));
-  element('select-file-button').addEventListener('click', () => element('target-input').click());
-  element('about-button').addEventListener('click', () => {
-    if (program !== null) form1.showNote(keptText(() => program.exports.WebAboutText(), ansi));
-  });
+  wireInputs();
   element('note').addEventListener('close', () => form1.noteClosed());
   element('music-button').addEventListener('click', () => music.toggle());
   window.addEventListener('pointerdown', startMusicOnFirstGesture, true);
   window.addEventListener('keydown', startMusicOnFirstGesture, true);
+  // A file dropped beside the file inputs would make the browser leave the
+  // page for it.
+  for (const type of ['dragover', 'drop']) {
+    window.addEventListener(type, (event) => {
+      if (!(event.target instanceof HTMLInputElement && event.target.type === 'file')) event.preventDefault();
+    });
+  }
 }
 
-form1.setLabel1(kWaitingStatus);
+// As the program's window stands before its start-up has run.
+form1.setLabel1Text('     Status: waiting...');
+session.start();
 wirePage();
-programReady.then(showInformation);
+
+const pageReady = Promise.all([programReady, session.ready]).then(() => {});
+// A browser too old for the program's code (WebAssembly with its own
+// exceptions and SIMD) says so rather than doing nothing.
+pageReady.catch((error) => {
+  form1.showNote(`This browser cannot run the patch program: ${error.message ?? error}`, { error: true });
+});
 
 window.form = Object.freeze({
-  // Resolves once the program's code runs in the page.
-  ready: programReady,
+  // Resolves once the program's code runs in the page and its worker.
+  ready: pageReady,
+  // Resolves once the program has handled everything asked of it so far.
+  idle: () => session.idle(),
   renderSong,
   music: Object.freeze({
     get state() { return music.state; },

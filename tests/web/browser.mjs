@@ -1,8 +1,9 @@
 // What the browser tests share: where the page and its peers are, Debian's
 // chromium driven by playwright-core, and the page opened from disk with
 // every request it makes counted.
-import { execFileSync } from 'node:child_process';
-import { existsSync, readdirSync } from 'node:fs';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readdirSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
@@ -14,6 +15,10 @@ export const pagePath = process.env.FORM_WEB_PAGE ?? join(repository, 'build', '
 export const pageUrl = pathToFileURL(pagePath).href;
 export const xmrenderPath = process.env.FORM_XMRENDER ??
   join(repository, 'build', 'native', 'tools', 'xmrender', 'xmrender');
+export const pakwrightPath = process.env.FORM_PAKWRIGHT ??
+  join(repository, 'build', 'native', 'tools', 'pakwright', 'pakwright');
+// The program itself, which pakwright makes patch programs of.
+export const formExePath = process.env.FORM_EXE ?? join(repository, 'build', 'win32', 'src', 'window', 'form.exe');
 // Our own demo tune, written by the native build.
 export const demoTunePath = process.env.FORM_DEMO_TUNE ??
   join(repository, 'build', 'native', 'tools', 'demotune', 'demotune.xm');
@@ -60,11 +65,11 @@ export async function launchBrowser() {
   });
 }
 
-// A fresh page on the page file. Every request of the page, its workers
-// and its worklets is kept in `requests`; errors of its script fail the
-// test through `errors`. beforePage, when given, runs in the page before
-// its own script.
-export async function openPage(browser, { beforePage } = {}) {
+// A fresh page on the page file (or another page made of it). Every
+// request of the page, its workers and its worklets is kept in `requests`;
+// errors of its script fail the test through `errors`. beforePage, when
+// given, runs in the page before its own script.
+export async function openPage(browser, { beforePage, url = pageUrl } = {}) {
   const context = await browser.newContext({ acceptDownloads: true });
   if (beforePage !== undefined) await context.addInitScript(beforePage);
   const requests = [];
@@ -73,9 +78,31 @@ export async function openPage(browser, { beforePage } = {}) {
   const page = await context.newPage();
   page.on('websocket', (socket) => requests.push(socket.url()));
   page.on('pageerror', (error) => errors.push(error));
-  await page.goto(pageUrl);
+  await page.goto(url);
   await page.evaluate(() => window.form.ready);
   return { context, page, requests, errors };
+}
+
+// Waits until the program in the page has handled everything asked of it.
+export async function idle(page) {
+  await page.evaluate(() => window.form.idle());
+}
+
+// A folder of its own for a test's files.
+export function scratchFolder() {
+  return mkdtempSync(join(tmpdir(), 'form-web-'));
+}
+
+// Runs pakwright; its output, or a failure with its messages.
+export function pakwright(...args) {
+  const run = spawnSync(pakwrightPath, args, { encoding: 'utf8' });
+  if (run.status !== 0) throw new Error(`pakwright ${args.join(' ')}: exit ${run.status}\n${run.stderr}`);
+  return run.stdout;
+}
+
+// The bytes of a download, once it is complete.
+export async function downloadedBytes(download) {
+  return readFileSync(await download.path());
 }
 
 // Bytes into the page: base64 crosses the protocol as a plain string.

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 
-import { base64Of, demoTunePath, launchBrowser, openPage, requireBuilt } from './browser.mjs';
+import { base64Of, demoTunePath, idle, launchBrowser, openPage, requireBuilt } from './browser.mjs';
 
 const kFrameRate = 48000;
 
@@ -25,7 +25,11 @@ async function reportWhen(page, done, what) {
   }
 }
 
+// The program starts its music; a stand-in for it will do, as long as the
+// module is beside it.
 async function giveModule(page, name, buffer) {
+  await page.setInputFiles('#patch-input', { name: 'fix.exe', mimeType: 'application/octet-stream',
+                                             buffer: Buffer.alloc(100, 0x4d) });
   await page.setInputFiles('#side-input', { name, mimeType: 'audio/x-xm', buffer });
   await page.waitForFunction(() => window.form.music.state !== 'none');
 }
@@ -50,6 +54,9 @@ describe('music', () => {
 
   test('without a module there is nothing to play', async () => {
     const { page, context } = await openPage(browser);
+    await page.setInputFiles('#patch-input', { name: 'fix.exe', mimeType: 'application/octet-stream',
+                                               buffer: Buffer.alloc(100, 0x4d) });
+    await idle(page);
     await page.click('#memo1');
     assert.equal(await stateOf(page), 'none');
     assert.deepEqual(await buttonOf(page), { text: 'Play music', disabled: true });
@@ -139,6 +146,7 @@ describe('music', () => {
     await page.waitForFunction(() => window.form.music.state === 'refused');
     assert.deepEqual(await buttonOf(page), { text: 'Play music', disabled: true });
     await page.click('#about-button');
+    await idle(page);
     assert.equal(await page.isVisible('#note'), true);
     assert.deepEqual(errors, []);
     await context.close();

@@ -6,12 +6,13 @@ import { readFileSync, statSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  demoTunePath, launchBrowser, openPage, pagePath, pageUrl, requireBuilt, screenshotPath,
+  demoTunePath, idle, launchBrowser, openPage, pagePath, pageUrl, requireBuilt,
 } from './browser.mjs';
 
 const kSizeGoal = 512 * 1024;
 
-// A stand-in for a patch program: the page shows its name and size.
+// A stand-in for a patch program: the page shows its name and size, and
+// finds neither a date nor a picture in it.
 const program = (name, size = 4321) => ({
   name, mimeType: 'application/octet-stream', buffer: Buffer.alloc(size, 0x4d),
 });
@@ -101,12 +102,28 @@ describe('the page', () => {
 
   test('"Select file" opens the file dialog of #target-input', async () => {
     const { page, context } = await openPage(browser);
+    await page.setInputFiles('#patch-input', program('fix.exe'));
     const [chooser] = await Promise.all([
       page.waitForEvent('filechooser'),
       page.click('#select-file-button'),
     ]);
     assert.equal(await chooser.element().getAttribute('id'), 'target-input');
     assert.equal(chooser.isMultiple(), false);
+    await context.close();
+  });
+
+  // The page's own guidance: there is no program yet whose handlers could
+  // run.
+  test('before a program is chosen, "Select file" and "Patch!" ask for one', async () => {
+    const { page, context } = await openPage(browser);
+    let choosers = 0;
+    page.on('filechooser', () => choosers++);
+    for (const button of ['#select-file-button', '#patch-button']) {
+      await page.click(button);
+      assert.equal(await page.textContent('#note-text'), 'Choose the patch program or the .ips patch first.');
+      await page.click('#note-ok');
+    }
+    assert.equal(choosers, 0);
     await context.close();
   });
 
@@ -119,6 +136,7 @@ describe('the page', () => {
 
     // ".exe" whatever the program's real extension.
     await page.setInputFiles('#patch-input', program('Demo patch.bin', 608264));
+    await idle(page);
     assert.equal(await caption(page), 'Demo patch');
     assert.equal(await page.title(), 'Demo patch');
     const generated = (await memo1(page)).split('\n');
@@ -127,6 +145,7 @@ describe('the page', () => {
       " Marrowind's Pakwright program!",
       ' Parameters:',
     ]);
+    assert.equal(generated[3], ' Date of creation: ');
     assert.deepEqual(generated.slice(4), [
       ' The size of the patch: 608264 bites',
       ' Name of patch: Demo patch.exe',
@@ -135,8 +154,22 @@ describe('the page', () => {
     await page.setInputFiles('#side-input',
       text('Demo patch.txt', Buffer.concat([Buffer.from('Caf\xe9 \r\nsecond line', 'latin1'),
                                             Buffer.from([0]), Buffer.from('hidden')])));
+    await idle(page);
     assert.equal(await memo1(page), 'Caf\u00e9 \nsecond line');
-    await page.screenshot({ path: screenshotPath });
+    await context.close();
+  });
+
+  // As in a browser too old for WebAssembly's exceptions or SIMD.
+  test('a browser that cannot run the program\'s code says so', async () => {
+    const context = await browser.newContext();
+    await context.addInitScript(() => {
+      WebAssembly.compile = () => Promise.reject(new Error('no WebAssembly here'));
+    });
+    const page = await context.newPage();
+    await page.goto(pageUrl);
+    await page.waitForSelector('#note[open]');
+    assert.equal(await page.textContent('#note-text'),
+                 'This browser cannot run the patch program: no WebAssembly here');
     await context.close();
   });
 
@@ -144,6 +177,7 @@ describe('the page', () => {
     const { page, context } = await openPage(browser);
     await page.setInputFiles('#patch-input', program('fix.exe'));
     await page.click('#about-button');
+    await idle(page);
     assert.equal(await page.isVisible('#note'), true);
     assert.equal(await page.textContent('#note-caption'), 'fix');
     assert.match(await page.textContent('#note-text'),

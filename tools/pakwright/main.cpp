@@ -1,8 +1,10 @@
 // pakwright: the patch maker's tool. It makes patch programs (form.exe
 // with an IPS patch, a creation date and a picture, and the music and the
 // information text beside it), makes the smallest IPS patch between two
-// files, and lists, extracts and applies the patch a patch program carries. `pakwright --help` lists the commands,
-// `pakwright COMMAND --help` their options.
+// files, lists, extracts and applies the patch a patch program carries,
+// and writes the page that runs a patch program in a browser.
+// `pakwright --help` lists the commands, `pakwright COMMAND --help` their
+// options.
 //
 // Exit codes: 0 done, 1 input refused (nothing written), 2 usage,
 // 3 internal error (nothing written).
@@ -28,6 +30,7 @@ constexpr AddCommand kCommands[] = {
     AddInspectCommand,
     AddExtractCommand,
     AddApplyCommand,
+    AddHtmlCommand,
 };
 
 const char kDescription[] = "pakwright: makes patch programs of form.exe, and handles the patches they carry.";

@@ -1,10 +1,8 @@
 // patch-bench: the patch engine's two costs that grow with the files.
 //
 //   apply:  "Patch!" with 20,000 records (about 70 MB of record writes, one
-//           in ten a run) on a 16 MB target, against `cp` of that target;
-//           goal at most 2x. The runs carry most of the volume (up to 64 KB
-//           each, as run records are meant for), the data records are up to
-//           600 bytes, so the payload itself is some 6 MB.
+//           in ten a run; large_patch.h) on a 16 MB target, against `cp` of
+//           that target; goal at most 2x.
 //   locate: FindPayload behind a 300 KB image, against reading the whole
 //           file once; goal at most 1.5x.
 //
@@ -25,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "ips_builder.h"
+#include "large_patch.h"
 #include "patch/backup_names.h"
 #include "patch/file_routines.h"
 #include "patch/patch_buttons.h"
@@ -40,8 +38,6 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::size_t kTargetSize = 16 * 1024 * 1024;
-constexpr int kRecords = 20000;
 constexpr std::size_t kImageSize = 300 * 1024;
 
 class QuietWindow final : public PatchWindow {
@@ -81,34 +77,6 @@ Bytes Image(std::mt19937& random) {
   return image;
 }
 
-struct Payload {
-  Bytes bytes;
-  std::size_t writtenBytes = 0;
-  int runs = 0;
-};
-
-Payload LargePayload(std::mt19937& random) {
-  Payload payload;
-  IpsBuilder ips;
-  for (int i = 0; i < kRecords; ++i) {
-    const bool run = i % 10 == 0;
-    const std::uint32_t length = run ? random() % 65536 : 1 + random() % 600;
-    std::uint32_t offset = random() % static_cast<std::uint32_t>(kTargetSize - length);
-    if (offset == kEndMarker) ++offset;
-    if (run) {
-      ips.Run(offset, static_cast<std::uint16_t>(length), static_cast<std::uint8_t>(random()));
-      ++payload.runs;
-    } else {
-      Bytes data(length);
-      for (auto& byte : data) byte = static_cast<std::uint8_t>(random());
-      ips.Plain(offset, data);
-    }
-    payload.writtenBytes += length;
-  }
-  payload.bytes = ips.End();
-  return payload;
-}
-
 void WriteFile(const fs::path& path, const Bytes& a, const Bytes& b = {}) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(a.data()), static_cast<std::streamsize>(a.size()));
@@ -146,9 +114,8 @@ int main(int argc, char** argv) {
 
   std::mt19937 random(2016);
   const Bytes image = Image(random);
-  const Payload payload = LargePayload(random);
-  Bytes original(kTargetSize);
-  for (auto& byte : original) byte = static_cast<std::uint8_t>(random());
+  const LargePatch payload = MakeLargePatch(random);
+  const Bytes original = MakeLargeTarget(random);
 
   // apply
   const fs::path program = folder / "fix.exe";
@@ -192,8 +159,8 @@ int main(int argc, char** argv) {
   }
   const double apply = Median(applyTimes), cp = Median(cpTimes);
   std::printf("apply:  %d records (%d runs), %.1f MB of record writes from a %.1f MB payload, %.1f MB target\n",
-              kRecords, payload.runs, static_cast<double>(payload.writtenBytes) / 1e6,
-              static_cast<double>(payload.bytes.size()) / 1e6, static_cast<double>(kTargetSize) / 1e6);
+              kLargePatchRecords, payload.runs, static_cast<double>(payload.writtenBytes) / 1e6,
+              static_cast<double>(payload.bytes.size()) / 1e6, static_cast<double>(kLargeTargetSize) / 1e6);
   std::printf("        Patch! %.1f ms, cp of the target %.1f ms: %.2fx (goal at most 2x)\n", apply * 1e3, cp * 1e3,
               apply / cp);
 

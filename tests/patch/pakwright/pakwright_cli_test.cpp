@@ -70,7 +70,7 @@ TEST_F(PakwrightCommand, UsageMistakesExitWithTwoNamingTheOption) {
 TEST_F(PakwrightCommand, HelpListsTheCommandsAndEachCommandsOptions) {
   for (const char* asked : {"--help", "-h", "help"}) {
     ASSERT_EQ(Run(asked), 0) << asked;
-    for (const char* command : {"make", "diff", "inspect", "extract", "apply"}) {
+    for (const char* command : {"make", "diff", "inspect", "extract", "apply", "html"}) {
       EXPECT_NE(out_.find(std::string("\n  ") + command + " "), std::string::npos) << command << " in\n" << out_;
     }
   }

@@ -6,22 +6,13 @@
 #include "patch/payload.h"
 #include "pe_fixture.h"
 #include "picture.h"
-#include "refusal.h"
+#include "refusal_of.h"
 
 namespace {
 
 Bytes Of(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 const Bytes kIps = Of(std::string("PATCH\x00\x00\x10\x00\x00\x00\x04\xFF\x01\x02\x03\x00\x02\xAA\xBB" "EOF", 23));
-
-std::string RefusalOf(const std::function<void()>& act) {
-  try {
-    act();
-  } catch (const Refusal& refusal) {
-    return refusal.what();
-  }
-  return "";
-}
 
 }  // namespace
 

@@ -9,3 +9,4 @@ Command AddDiffCommand(CLI::App& pakwright);
 Command AddInspectCommand(CLI::App& pakwright);
 Command AddApplyCommand(CLI::App& pakwright);
 Command AddExtractCommand(CLI::App& pakwright);
+Command AddHtmlCommand(CLI::App& pakwright);

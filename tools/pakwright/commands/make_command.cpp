@@ -15,6 +15,8 @@
 #include "info_text_file.h"
 #include "input_file.h"
 #include "output_file.h"
+#include "patch/file_name.h"
+#include "patch_page.h"
 #include "patch_program.h"
 #include "picture.h"
 #include "refusal.h"
@@ -36,6 +38,9 @@ struct MakeOptions {
   bool pictureFit = false;
   std::string music;
   std::string text;
+  // The page that runs it in a browser, beside it.
+  bool html = false;
+  std::string page;
 };
 
 std::string NowText() {
@@ -94,6 +99,12 @@ int RunMake(const MakeOptions& options) {
     RefuseWritingOverInputs(textOut, {program, ips, original, modified, picture, options.music},
                             "the information text");
   }
+  const std::string htmlOut = SideFileName(options.out, kPageExtension);
+  const std::string page = options.html ? PagePath(options.page) : std::string();
+  if (options.html) {
+    RefuseWritingOverInputs(htmlOut, {program, ips, original, modified, picture, options.music, options.text, page},
+                            "the page");
+  }
 
   std::vector<std::string> warnings;
   const Bytes programBytes = ReadWholeFile(program);
@@ -125,6 +136,15 @@ int RunMake(const MakeOptions& options) {
 
   const MadeProgram made = MakePatchProgram(programBytes, patch, patchName, date, pixels);
   warnings.insert(warnings.begin(), made.warnings.begin(), made.warnings.end());
+  Bytes patchPage;
+  if (options.html) {
+    // What the program will find beside it: the files written now, or those
+    // left from before.
+    CarriedFiles carried = CarriedFilesBeside(options.out);
+    if (!options.music.empty()) carried.music = module;
+    if (!options.text.empty()) carried.text = info.bytes;
+    patchPage = MakePatchPage(ReadWholeFile(page), page, made.bytes, FileNameOf(options.out), carried);
+  }
   PrintWarnings(warnings);
 
   // The program goes last, so that it never stands without its music.
@@ -132,6 +152,7 @@ int RunMake(const MakeOptions& options) {
   if (!options.music.empty()) output.Stage(musicOut, module);
   if (!options.text.empty()) output.Stage(textOut, info.bytes);
   output.Stage(options.out, made.bytes, OutputFiles::Kind::Program);
+  if (options.html) output.Stage(htmlOut, patchPage);
   output.Commit();
 
   std::printf("%s: %s, created %s\n", options.out.c_str(), CountText(made.records, "record").c_str(), date.c_str());
@@ -144,6 +165,7 @@ int RunMake(const MakeOptions& options) {
     for (const std::string& change : info.changes) changes += (changes.empty() ? " (" : ", ") + change;
     std::printf("%s: the information text%s\n", textOut.c_str(), changes.empty() ? "" : (changes + ")").c_str());
   }
+  if (options.html) std::printf("%s: the page that runs it in a browser\n", htmlOut.c_str());
   return kDone;
 }
 
@@ -195,5 +217,11 @@ Command AddMakeCommand(CLI::App& pakwright) {
       ->option_text(" ");
   make->add_option("--music", options->music, "the XM module it plays")->type_name("SONG.xm");
   make->add_option("--text", options->text, "the information text it shows")->type_name("INFO.txt");
+  CLI::Option* html =
+      make->add_flag("--html", options->html, "writes NAME.html beside it: the page that runs it in a browser")
+          ->option_text(" ");
+  make->add_option("--page", options->page, "with --html: the web build's form.html (see html --help)")
+      ->needs(html)
+      ->type_name("FILE");
   return {make, [options] { return RunMake(*options); }};
 }

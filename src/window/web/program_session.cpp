@@ -1,0 +1,151 @@
+#include "window/web/program_session.h"
+
+#include <algorithm>
+#include <cctype>
+#include <new>
+
+#include "patch/file_name.h"
+#include "patch/last_chance_report.h"
+#include "window/patch_name.h"
+#include "window/web/instance_data.h"
+#include "window/web/page_events.h"
+
+namespace {
+
+// The page's files have names but no folders. The program and the target
+// each get a folder of their own, so that files of the same name stay
+// apart; the side files lie in the working directory, under relative
+// names, where the start-up looks for them.
+const std::string kProgramFolder = "/program/";
+const std::string kTargetFolder = "/target/";
+
+// A plain IPS patch begins with its header; a patch program with "MZ".
+// Four zero bytes in front make it a payload the scan finds as the program
+// finds its own.
+constexpr std::size_t kZeroCount = 4;
+bool IsPlainIps(const Bytes& bytes) {
+  static const char kHeader[] = "PATCH";
+  return bytes.size() >= 5 && std::equal(kHeader, kHeader + 5, bytes.begin());
+}
+
+std::string LowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The music start hands the module to the page, which plays it in its
+// audio worklet once the browser lets it sound.
+int PlayInPage(const void* source, std::uintptr_t length, std::uint32_t) {
+  SendToPage("Music", std::span(static_cast<const std::uint8_t*>(source), length));
+  return 1;
+}
+
+}  // namespace
+
+ProgramSession::ProgramSession() : system_(files_), form1_(window_, system_, files_, patch_, PlayInPage) {}
+
+std::uint8_t* ProgramSession::ReceiveBytes(std::size_t size) {
+  try {
+    received_.assign(size, 0);
+  } catch (const std::bad_alloc&) {
+    received_ = Bytes();
+    return nullptr;
+  }
+  return received_.data();
+}
+
+void ProgramSession::ProgramArrived(const std::string& name) {
+  if (IsPlainIps(received_)) received_.insert(received_.begin(), kZeroCount, 0);
+  files_.files.clear();
+  files_.programPath = kProgramFolder + name;
+  files_.files[files_.programPath] = std::move(received_);
+  targetPath_.clear();
+}
+
+void ProgramSession::SideFileArrived(const std::string& name) {
+  const std::string lower = LowerCase(name);
+  if (lower.ends_with(".txt")) {
+    infoText_ = std::move(received_);
+  } else if (lower.ends_with(".xm")) {
+    music_ = std::move(received_);
+  }
+  received_ = Bytes();
+}
+
+void ProgramSession::TargetArrived(const std::string& name) {
+  if (!targetPath_.empty()) files_.files.erase(targetPath_);
+  targetPath_ = kTargetFolder + name;
+  files_.files[targetPath_] = std::move(received_);
+}
+
+std::string ProgramSession::SideFileName(const std::string& extension) const {
+  return PatchNameOf(files_.programPath) + extension;
+}
+
+void ProgramSession::ReportLastChance() {
+  SendTextToPage("LastChanceReport", LastChanceReportForCurrentException(FileNameOf(files_.programPath)));
+  // As the program ends: the failed handler's files closed, SelfCopy gone.
+  DeleteSelfCopyAfterFailure(files_);
+}
+
+// A handler runs to its end; a file failure ends the program, which then
+// starts again.
+template <typename Handler>
+void ProgramSession::Run(Handler handler) {
+  try {
+    handler();
+  } catch (...) {
+    ReportLastChance();
+    Start();
+  }
+}
+
+void ProgramSession::Start() {
+  if (!HasProgram()) return;
+  // A program starting again finds only itself and its side files: SelfCopy
+  // went when it ended, and no target is chosen yet.
+  std::erase_if(files_.files, [&](const auto& file) { return file.first != files_.programPath; });
+  targetPath_.clear();
+  if (infoText_) files_.files[SideFileName(".txt")] = *infoText_;
+  if (music_) files_.files[SideFileName(".xm")] = *music_;
+
+  const auto pixels = PicturePixelsOf(files_.files.at(files_.programPath));
+  SendToPage("Picture", pixels.value_or(ByteSpan()));
+  files_.BeginWork(0);
+  // The start-up's own failures (a module that cannot be read) end the
+  // program before its window shows: the report, and nothing more.
+  try {
+    form1_.Form1Start();
+  } catch (...) {
+    ReportLastChance();
+  }
+}
+
+void ProgramSession::SelectFile(bool picked) {
+  if (!HasProgram()) return;
+  window_.AnswerFileDialog(picked && !targetPath_.empty() ? std::optional(targetPath_) : std::nullopt);
+  if (!picked && !targetPath_.empty()) {
+    files_.files.erase(targetPath_);
+    targetPath_.clear();
+  }
+  files_.BeginWork(files_.FileSize(files_.programPath).value_or(0));
+  Run([&] {
+    SelectFileButtonClick(window_, files_, patch_);
+    SendNumberToPage("Records", patch_.FileSelected ? window_.ListedRecords() : 0);
+  });
+}
+
+void ProgramSession::Patch() {
+  if (!HasProgram()) return;
+  const std::uint64_t work = files_.FileSize(files_.programPath).value_or(0) +
+                             (targetPath_.empty() ? 0 : files_.FileSize(targetPath_).value_or(0));
+  files_.BeginWork(work);
+  Run([&] {
+    PatchButtonClick(window_, files_, patch_);
+    // The target is opened only once the payload has been found; from there
+    // the handler either writes every record or fails.
+    if (!targetPath_.empty() && files_.Opened(targetPath_)) SendToPage("Patched", files_.files.at(targetPath_));
+  });
+}
+
+void ProgramSession::About() { form1_.AboutButtonClick(); }
