@@ -34,6 +34,8 @@ if [ -d tests/fuzz ]; then
   echo "== fuzzing"
   cmake --preset fuzz >/dev/null
   cmake --build --preset fuzz -j "$jobs" --target fuzz_targets
-  bash tests/fuzz/run.sh build/fuzz "${FORM_FUZZ_SECONDS:-60}"
+  # FORM_FUZZ_SECONDS: the phase's whole fuzzing time, shared by the
+  # harnesses; the PE harness starts from the form.exe just built.
+  bash tests/fuzz/run.sh build/fuzz "${FORM_FUZZ_SECONDS:-200}" build/win32/src/window/form.exe
 fi
 echo "== all tests passed"
