@@ -13,7 +13,8 @@ cmake --build --preset native -j "$jobs"
 ctest --preset native -j "$jobs"
 
 echo "== win32 build"
-native=$PWD/build/native
+root=$PWD
+native=$root/build/native
 cmake --preset win32 -DFORM_NATIVE_PAKWRIGHT="$native/tools/pakwright/pakwright" \
   -DFORM_NATIVE_XMRENDER="$native/tools/xmrender/xmrender" \
   -DFORM_NATIVE_DEMO_TUNE="$native/tools/demotune/demotune.xm" >/dev/null
@@ -23,8 +24,12 @@ echo "== web build and its tests in a browser"
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs"
 # The tests compare the page with the native build's xmrender and pakwright,
-# and make their patch programs of the win32 build's form.exe.
-(cd tests/web && npm test)
+# and make their patch programs of the win32 build's form.exe: each is
+# handed over by name, as the win32 tests get the native tools.
+(cd tests/web &&
+  FORM_WEB_PAGE="$root/build/web/form.html" FORM_EXE="$root/build/win32/src/window/form.exe" \
+  FORM_XMRENDER="$native/tools/xmrender/xmrender" FORM_PAKWRIGHT="$native/tools/pakwright/pakwright" \
+  FORM_DEMO_TUNE="$native/tools/demotune/demotune.xm" npm test)
 
 echo "== tests under Wine"
 source scripts/wine-env.sh
@@ -34,6 +39,8 @@ if [ -d tests/fuzz ]; then
   echo "== fuzzing"
   cmake --preset fuzz >/dev/null
   cmake --build --preset fuzz -j "$jobs" --target fuzz_targets
-  bash tests/fuzz/run.sh build/fuzz "${FORM_FUZZ_SECONDS:-60}"
+  # FORM_FUZZ_SECONDS: the phase's whole fuzzing time, shared by the
+  # harnesses; the PE harness starts from the form.exe just built.
+  bash tests/fuzz/run.sh build/fuzz "${FORM_FUZZ_SECONDS:-200}" build/win32/src/window/form.exe
 fi
 echo "== all tests passed"

@@ -87,12 +87,33 @@ struct DirectoryEntry {
   std::uint32_t target;  // high bit: offset of a subdirectory
 };
 
-std::vector<DirectoryEntry> Entries(const PeImage& pe, std::uint32_t directory) {
+// Every entry of a sound tree stands in bytes of its own inside the file,
+// so the walk never reads more entries than the file could hold. A tree
+// whose directories share entries could make it read them over and over
+// (a few kilobytes are enough for billions), so it is refused instead.
+class EntryBudget {
+ public:
+  explicit EntryBudget(ByteSpan image) : left_(image.size() / kEntrySize) {}
+
+  void Take(std::size_t count) {
+    if (count > left_) throw PeImageError("the resource directory is damaged (its directories share entries)");
+    left_ -= count;
+  }
+
+  static constexpr std::size_t kEntrySize = 8;
+
+ private:
+  std::size_t left_;
+};
+
+std::vector<DirectoryEntry> Entries(const PeImage& pe, std::uint32_t directory, EntryBudget& budget) {
   const std::uint64_t at = std::uint64_t{pe.ResourceRva()} + directory;
   const std::size_t count = pe.Word(at + 12, 2) + pe.Word(at + 14, 2);
+  budget.Take(count);
   std::vector<DirectoryEntry> entries;
   for (std::size_t i = 0; i < count; ++i) {
-    entries.push_back({pe.Word(at + 16 + 8 * i, 4), pe.Word(at + 20 + 8 * i, 4)});
+    const std::uint64_t entry = at + 16 + EntryBudget::kEntrySize * i;
+    entries.push_back({pe.Word(entry, 4), pe.Word(entry + 4, 4)});
   }
   return entries;
 }
@@ -121,11 +142,12 @@ std::vector<ResourceBytes> FindNamedResource(ByteSpan image, std::uint32_t type,
   const PeImage pe(image);
   std::vector<ResourceBytes> found;
   if (!pe.HasResources()) return found;
-  for (const DirectoryEntry& typeEntry : Entries(pe, 0)) {
+  EntryBudget budget(image);
+  for (const DirectoryEntry& typeEntry : Entries(pe, 0, budget)) {
     if ((typeEntry.name & kHighBit) != 0 || typeEntry.name != type) continue;
-    for (const DirectoryEntry& nameEntry : Entries(pe, Subdirectory(typeEntry))) {
+    for (const DirectoryEntry& nameEntry : Entries(pe, Subdirectory(typeEntry), budget)) {
       if (!NameIs(pe, nameEntry, name)) continue;
-      for (const DirectoryEntry& language : Entries(pe, Subdirectory(nameEntry))) {
+      for (const DirectoryEntry& language : Entries(pe, Subdirectory(nameEntry), budget)) {
         if ((language.target & kHighBit) != 0) throw PeImageError("the resource directory is damaged");
         const std::uint64_t data = std::uint64_t{pe.ResourceRva()} + language.target;
         const std::uint32_t rva = pe.Word(data, 4);

@@ -28,6 +28,7 @@ struct ResourceBytes {
 
 // Every language's copy of the resource of this type with this name
 // (compared without regard to case, as the system looks names up). Raises
-// PeImageError for a file that is not a Windows executable or whose
-// directory points outside the file.
+// PeImageError for a file that is not a Windows executable, whose
+// directory points outside the file, or whose directories share their
+// entries.
 std::vector<ResourceBytes> FindNamedResource(ByteSpan image, std::uint32_t type, const std::string& name);

@@ -46,3 +46,49 @@ TEST(PeResources, RefusesFilesThatAreNotWindowsPrograms) {
     }
   }
 }
+
+// Directories that share entries: every type entry of the root leads to the
+// same name directory, each of its entries to the same language directory.
+// Followed, a few kilobytes of such a tree would list the date n^3 times.
+TEST(PeResources, RefusesDirectoriesThatShareTheirEntries) {
+  const PeFixture fixture = MakePeFixture();
+  Bytes file = fixture.bytes;
+  constexpr std::size_t kRsrc = 0x200;
+  constexpr std::uint32_t kRsrcRva = 0x1000;
+  constexpr std::uint32_t kDirectory = 0x80000000u;
+  constexpr std::uint32_t kCount = 300;
+  // The root's entries run over the fixture's own tree; the rest goes into
+  // the picture's pixels, which nothing here reads.
+  constexpr std::uint32_t kNames = 4096, kLanguages = 8192, kData = 12288, kName = 12320;
+  auto directory = [&](std::uint32_t at, std::uint32_t named, std::uint32_t ids, std::uint32_t name,
+                       std::uint32_t target) {
+    Put(file, kRsrc + at + 12, 2, named);
+    Put(file, kRsrc + at + 14, 2, ids);
+    for (std::uint32_t i = 0; i < named + ids; ++i) {
+      Put(file, kRsrc + at + 16 + 8 * i, 4, name);
+      Put(file, kRsrc + at + 20 + 8 * i, 4, target);
+    }
+  };
+  directory(0, 0, kCount, kResourceData, kDirectory | kNames);
+  directory(kNames, kCount, 0, kDirectory | kName, kDirectory | kLanguages);
+  directory(kLanguages, 0, kCount, 1033, kData);
+  Put(file, kRsrc + kData, 4, kRsrcRva + static_cast<std::uint32_t>(fixture.dateAt - kRsrc));
+  Put(file, kRsrc + kData + 4, 4, 32);
+  const std::string name = "FORM_CREATION_DATE";
+  Put(file, kRsrc + kName, 2, static_cast<std::uint32_t>(name.size()));
+  for (std::size_t i = 0; i < name.size(); ++i) Put(file, kRsrc + kName + 2 + 2 * i, 2, static_cast<unsigned char>(name[i]));
+
+  try {
+    const auto found = FindNamedResource(file, kResourceData, "FORM_CREATION_DATE");
+    ADD_FAILURE() << "listed the date " << found.size() << " times";
+  } catch (const PeImageError& error) {
+    EXPECT_STREQ(error.what(), "the resource directory is damaged (its directories share entries)");
+  }
+  // The same tree with one entry per directory is a sound one.
+  directory(0, 0, 1, kResourceData, kDirectory | kNames);
+  directory(kNames, 1, 0, kDirectory | kName, kDirectory | kLanguages);
+  directory(kLanguages, 0, 1, 1033, kData);
+  const auto found = FindNamedResource(file, kResourceData, "FORM_CREATION_DATE");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].fileOffset, fixture.dateAt);
+}

@@ -20,12 +20,16 @@ constexpr std::size_t kBytesPerPixel = 16;
 thread_local std::size_t blockLimit = kTableRoom;
 thread_local bool blockRefused = false;
 
+// Blocks start zeroed: stb_image 2.27 leaves parts of its JPEG decoder's
+// state unset that a damaged file then reads, so the same file could decode
+// one way or another with what the memory held before (2.28 clears that
+// state itself).
 void* LimitedMalloc(std::size_t size) {
   if (size > blockLimit) {
     blockRefused = true;
     return nullptr;
   }
-  return std::malloc(size);
+  return std::calloc(size, 1);
 }
 
 void* LimitedRealloc(void* block, std::size_t size) {

@@ -4,12 +4,11 @@
 // file reads. There are no program resources.
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <thread>
-#include <vector>
 
 #include "player/output_format.h"
 #include "player/player_platform.h"
+#include "player/zeroed_heap.h"
 
 namespace {
 
@@ -18,10 +17,6 @@ constexpr std::uint64_t kBytesPerSecond = std::uint64_t{kFrameRate} * kFrameByte
 struct NullDevice {
   bool started = false;
   std::chrono::steady_clock::time_point start;
-};
-
-struct ZeroedHeap {
-  std::vector<void*> blocks;
 };
 
 class PosixPlayerPlatform final : public PlayerPlatform {
@@ -53,19 +48,9 @@ class PosixPlayerPlatform final : public PlayerPlatform {
     delete static_cast<NullDevice*>(device);
   }
 
-  PlatformHandle CreateHeap() override { return static_cast<PlatformHandle>(new ZeroedHeap); }
-
-  void* HeapAllocZeroed(PlatformHandle heap, std::size_t bytes) override {
-    void* block = std::calloc(1, bytes == 0 ? 1 : bytes);
-    if (block != nullptr) static_cast<ZeroedHeap*>(heap)->blocks.push_back(block);
-    return block;
-  }
-
-  void DestroyHeap(PlatformHandle heap) override {
-    auto* zeroed = static_cast<ZeroedHeap*>(heap);
-    for (void* block : zeroed->blocks) std::free(block);
-    delete zeroed;
-  }
+  PlatformHandle CreateHeap() override { return CreateZeroedHeap(); }
+  void* HeapAllocZeroed(PlatformHandle heap, std::size_t bytes) override { return ZeroedHeapAlloc(heap, bytes); }
+  void DestroyHeap(PlatformHandle heap) override { DestroyZeroedHeap(heap); }
 
   PlatformHandle StartThread(void (*entry)(void*), void* context) override {
     return static_cast<PlatformHandle>(new std::thread(entry, context));

@@ -1,19 +1,14 @@
 // The player's system services in the browser build: the output device is
 // the page's audio worklet (web_output_device.h), which also stands in for
 // the audio thread (web_audio_feed.h); the song's heap is a list of zeroed
-// blocks. A page opens no files by name and has no program resources, so
+// blocks (zeroed_heap.h). A page opens no files by name and has no program resources, so
 // songs come from memory only.
-#include <cstdlib>
-#include <vector>
 
 #include "player/player_platform.h"
+#include "player/zeroed_heap.h"
 #include "player/web/web_output_device.h"
 
 namespace {
-
-struct ZeroedHeap {
-  std::vector<void*> blocks;
-};
 
 // The handle of the thread that is not there: the worklet's calls run the
 // thread's work, one at a time on the worklet's own thread.
@@ -45,19 +40,9 @@ class WebPlayerPlatform final : public PlayerPlatform {
     delete static_cast<WebOutputDevice*>(device);
   }
 
-  PlatformHandle CreateHeap() override { return static_cast<PlatformHandle>(new ZeroedHeap); }
-
-  void* HeapAllocZeroed(PlatformHandle heap, std::size_t bytes) override {
-    void* block = std::calloc(1, bytes == 0 ? 1 : bytes);
-    if (block != nullptr) static_cast<ZeroedHeap*>(heap)->blocks.push_back(block);
-    return block;
-  }
-
-  void DestroyHeap(PlatformHandle heap) override {
-    auto* zeroed = static_cast<ZeroedHeap*>(heap);
-    for (void* block : zeroed->blocks) std::free(block);
-    delete zeroed;
-  }
+  PlatformHandle CreateHeap() override { return CreateZeroedHeap(); }
+  void* HeapAllocZeroed(PlatformHandle heap, std::size_t bytes) override { return ZeroedHeapAlloc(heap, bytes); }
+  void DestroyHeap(PlatformHandle heap) override { DestroyZeroedHeap(heap); }
 
   // The entry is not run: the worklet calls PlayNextFrames instead.
   PlatformHandle StartThread(void (*)(void*), void*) override { return &worklet_thread_token; }

@@ -355,3 +355,23 @@ TEST(PictureRefusals, NameTheFileAndWhy) {
     EXPECT_TRUE(refusal.starts_with(c.says)) << refusal << "\n  expected: " << c.says;
   }
 }
+
+// The decoder must not take what a picture lacks from the one decoded
+// before: a JPEG without Huffman tables once decoded as the previous JPEG,
+// with that one's tables, though it is refused on its own.
+TEST(PictureRefusals, AJpegWithoutHuffmanTablesIsRefusedAfterAnotherToo) {
+  const Bytes jpeg = JpegFile(Quarters(16, 16, kColours));
+  Bytes withoutTables;
+  for (std::size_t at = 0; at < jpeg.size();) {
+    const bool tables = at + 3 < jpeg.size() && jpeg[at] == 0xFF && jpeg[at + 1] == 0xC4;
+    if (tables) {
+      at += 2 + (std::size_t{jpeg[at + 2]} << 8 | jpeg[at + 3]);
+    } else {
+      withoutTables.push_back(jpeg[at++]);
+    }
+  }
+  const std::string alone = RefusalOf(withoutTables, "art.jpg");
+  EXPECT_TRUE(alone.starts_with("art.jpg cannot be decoded as a JPEG picture")) << alone;
+  PicturePixels(jpeg, "whole.jpg");
+  EXPECT_EQ(RefusalOf(withoutTables, "art.jpg"), alone);
+}

@@ -1,13 +1,11 @@
-// fuzz_seeds <dir>: writes the fuzz harness's seed corpus, a set of small
-// modules built in code that between them use every part of the format the
-// loader reads (and a few of its edge cases), so fuzzing starts from files
-// that get deep into the loader and the player.
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+// fuzz_load_render_seeds <dir>: writes the module harness's seed corpus, a
+// set of small modules built in code that between them use every part of
+// the format the loader reads (and a few of its edge cases), so fuzzing
+// starts from files that get deep into the loader and the player.
 #include <string>
 #include <vector>
 
+#include "seed_writer.h"
 #include "xm_writer.h"
 
 namespace {
@@ -69,20 +67,15 @@ void AddEffects(Module& m) {
 }
 
 void Write(const std::filesystem::path& dir, const std::string& name, const Module& m) {
-  const std::vector<uint8_t> bytes = WriteXm(m);
-  std::ofstream out(dir / (name + ".xm"), std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  WriteSeed(dir, name + ".xm", WriteXm(m));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: fuzz_seeds <dir>\n");
-    return 2;
-  }
-  const std::filesystem::path dir = argv[1];
-  std::filesystem::create_directories(dir);
+  const auto folder = SeedFolder(argc, argv, "fuzz_load_render_seeds <dir>");
+  if (!folder) return 2;
+  const std::filesystem::path& dir = *folder;
 
   Module plain = Basic(4);
   Write(dir, "plain", plain);
