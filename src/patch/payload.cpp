@@ -86,6 +86,12 @@ void PayloadReader::Refill() {
 
 std::uint32_t PayloadReader::ReadBigEndian(std::size_t width) {
   std::uint32_t value = 0;
+  if (end_ - begin_ >= width) {
+    // The usual case: the field lies whole in the buffer.
+    for (std::size_t i = 0; i < width; ++i) value = value << 8 | buffer_[begin_ + i];
+    begin_ += width;
+    return value;
+  }
   for (std::size_t i = 0; i < width; ++i) {
     if (begin_ == end_) Refill();
     value = value << 8 | buffer_[begin_++];

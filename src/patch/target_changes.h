@@ -6,7 +6,8 @@
 //
 // Every target byte is written at most once per batch: the records are
 // resolved from the last one back, each giving only the bytes no later
-// record covers.
+// record covers. Records that come sorted and apart (every patch pakwright
+// diff makes, and most others) need no resolving: each is its own piece.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +22,8 @@ inline constexpr std::uint64_t kTargetReach = 0xFFFFFF + std::uint64_t{0xFFFF};
 
 class TargetChanges {
  public:
-  // Space for the plain records' data; expectedData is a hint.
+  // Space for the plain records' data; expectedData is a hint. The data
+  // held at once stays below 4 GB (the record walk folds it at 64 MB).
   explicit TargetChanges(std::size_t expectedData = 0);
 
   // A plain record of size bytes; its data follows through AppendData.
@@ -47,27 +49,50 @@ class TargetChanges {
   // order.
   void WriteGrowthFirst(FileRoutines& files, FileHandle target);
 
- private:
-  struct Change {
-    std::uint64_t offset;
-    std::uint64_t length;
-    std::size_t dataAt;  // plain records: where their bytes start in data_
-    std::uint8_t runValue;
-    bool run;
-  };
-  // A stretch of the target whose final bytes come from one change.
+  // A stretch of the target whose final bytes come from one change (its
+  // number, counting the changes held from 0).
   struct Piece {
     std::uint64_t start;
     std::uint64_t length;
     std::size_t change;
+    bool operator==(const Piece&) const = default;
   };
-  // In file order, none overlapping.
+  // The pieces the writes use: in file order, none overlapping. While the
+  // changes came sorted and apart, one per change.
   std::vector<Piece> VisiblePieces() const;
-  // The pieces' bytes that fall in [from, to), in file order.
-  void WritePieces(FileRoutines& files, FileHandle target, const std::vector<Piece>& pieces, std::uint64_t from,
-                   std::uint64_t to) const;
+  // The same pieces resolved from the last change back, however the
+  // changes lie: what VisiblePieces must give (for the tests).
+  std::vector<Piece> ResolvedPieces() const;
+
+ private:
+  struct Change {
+    std::uint32_t offset;
+    std::uint32_t length;
+    std::uint32_t dataAt;  // plain records: where their bytes start in data_
+    std::uint8_t runValue;
+    bool run;
+  };
+  static_assert(sizeof(Change) == 16);
+  // By value: the change comes in registers, not through memory.
+  void Add(Change change);
+  // The pieces, unless the changes are sorted and apart and so are their
+  // own pieces.
+  std::vector<Piece> ResolvedUnlessSorted() const;
+  // Calls write(start, length, change) for every piece, or its part, that
+  // falls in [from, to), in file order; resolved is ResolvedUnlessSorted().
+  template <class Write>
+  void ForEachPiece(const std::vector<Piece>& resolved, std::uint64_t from, std::uint64_t to, Write write) const;
+  // The pieces' bytes that fall in [from, to), in file order, through one
+  // writer's block.
+  template <class Writer>
+  void WritePieces(Writer& writer, const std::vector<Piece>& resolved, std::uint64_t from, std::uint64_t to) const;
   void Forget();
 
   std::vector<Change> changes_;
   std::vector<std::uint8_t> data_;
+  // Whether every change so far starts at or after the end of the one
+  // before; then the pieces are the changes themselves.
+  bool sortedApart_ = true;
+  std::uint64_t reach_ = 0;   // one past the last byte any change writes
+  std::uint64_t volume_ = 0;  // the bytes of all changes held
 };

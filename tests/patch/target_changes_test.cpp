@@ -150,21 +150,31 @@ TEST(TargetChanges, CompactingKeepsOnlyTheFinalBytes) {
 namespace {
 
 // A target of 10 bytes and changes inside it, behind it with a gap, and
-// across its end.
+// across its end: out of order, as the general way resolves them, or in
+// file order, as they are their own pieces.
 struct GrowingFixture {
   FakeFileSystem files;
   FileHandle file;
   TargetChanges changes;
 
-  GrowingFixture() {
+  explicit GrowingFixture(bool inFileOrder = false) {
     files.files["target"] = Text("0123456789");
     file = files.Open("target");
-    changes.AddPlain(20, 2);
-    changes.AppendData(Text("gh"));
-    changes.AddRun(1, 2, 'a');
-    changes.AddPlain(8, 4);
-    changes.AppendData(Text("wxyz"));
-    changes.AddRun(5, 1, 'b');
+    const auto plain = [&](std::uint32_t offset, const std::string& data) {
+      changes.AddPlain(offset, data.size());
+      changes.AppendData(Text(data));
+    };
+    if (inFileOrder) {
+      changes.AddRun(1, 2, 'a');
+      changes.AddRun(5, 1, 'b');
+      plain(8, "wxyz");
+      plain(20, "gh");
+    } else {
+      plain(20, "gh");
+      changes.AddRun(1, 2, 'a');
+      plain(8, "wxyz");
+      changes.AddRun(5, 1, 'b');
+    }
   }
 };
 
@@ -173,16 +183,19 @@ struct GrowingFixture {
 // The growth past the old end is written first, then the existing bytes:
 // a disk too full for the growth fails before any of them changes.
 TEST(TargetChanges, TheGrowthIsWrittenBeforeTheExistingBytes) {
-  GrowingFixture f;
-  f.changes.WriteGrowthFirst(f.files, f.file);
-  std::vector<std::string> writes;
-  for (const std::string& line : f.files.Trace()) {
-    if (line.starts_with("seek") || line.starts_with("write")) writes.push_back(line);
+  for (bool inFileOrder : {false, true}) {
+    GrowingFixture f(inFileOrder);
+    f.changes.WriteGrowthFirst(f.files, f.file);
+    std::vector<std::string> writes;
+    for (const std::string& line : f.files.Trace()) {
+      if (line.starts_with("seek") || line.starts_with("write")) writes.push_back(line);
+    }
+    EXPECT_EQ(writes, (std::vector<std::string>{"seek target 10", "write target 2", "seek target 20",
+                                                "write target 2", "seek target 1", "write target 2", "seek target 5",
+                                                "write target 1", "seek target 8", "write target 2"}))
+        << inFileOrder;
+    EXPECT_EQ(f.files.files["target"], With(Text("0aa34b67wxyz"), 20, Text("gh"))) << inFileOrder;
   }
-  EXPECT_EQ(writes, (std::vector<std::string>{"seek target 10", "write target 2", "seek target 20", "write target 2",
-                                              "seek target 1", "write target 2", "seek target 5", "write target 1",
-                                              "seek target 8", "write target 2"}));
-  EXPECT_EQ(f.files.files["target"], With(Text("0aa34b67wxyz"), 20, Text("gh")));
 }
 
 // Whichever write of the growth fails, the target is left as it was, its
@@ -200,10 +213,12 @@ TEST(TargetChanges, AFailedGrowthLeavesTheTargetAsItWas) {
       {"the length cannot be read", {{"length", 1, 5}}, 5},
   };
   for (const auto& c : cases) {
-    GrowingFixture f;
-    f.files.faults = c.faults;
-    EXPECT_EQ(FileErrorOf([&] { f.changes.WriteGrowthFirst(f.files, f.file); }), c.raised) << c.name;
-    EXPECT_EQ(f.files.files["target"], Text("0123456789")) << c.name;
+    for (bool inFileOrder : {false, true}) {
+      GrowingFixture f(inFileOrder);
+      f.files.faults = c.faults;
+      EXPECT_EQ(FileErrorOf([&] { f.changes.WriteGrowthFirst(f.files, f.file); }), c.raised) << c.name;
+      EXPECT_EQ(f.files.files["target"], Text("0123456789")) << c.name;
+    }
   }
 
   GrowingFixture stuck;
@@ -211,4 +226,42 @@ TEST(TargetChanges, AFailedGrowthLeavesTheTargetAsItWas) {
   EXPECT_EQ(FileErrorOf([&] { stuck.changes.WriteGrowthFirst(stuck.files, stuck.file); }), kDiskFull);
   const Bytes& left = stuck.files.files["target"];
   EXPECT_EQ(Bytes(left.begin(), left.begin() + 10), Text("0123456789")) << "no existing byte changed";
+}
+
+// Changes that come sorted and apart, as every patch pakwright diff makes
+// does, are their own pieces without being resolved; that must give exactly
+// the pieces resolving from the last change back gives, and a change out
+// of order or overlapping must still be resolved. Steps of 0 to 3 bytes
+// after the furthest end so far make changes that touch and that stand
+// apart; in most rounds some reach back to anywhere before it.
+TEST(TargetChanges, SortedChangesAreTheirOwnPiecesAsResolvingGivesThem) {
+  std::mt19937 random(77);
+  for (int round = 0; round < 400; ++round) {
+    const unsigned backEvery = round % 4 == 0 ? 0 : 2 + round % 30;
+    TargetChanges changes;
+    std::uint32_t reach = 0;
+    std::size_t held = 0;
+    bool sorted = true;
+    const int count = static_cast<int>(random() % 80);
+    for (int i = 0; i < count; ++i) {
+      std::uint32_t offset = reach + random() % 4;
+      if (backEvery > 0 && random() % backEvery == 0) offset = random() % (reach + 1);
+      // Runs of length 0 hold nothing and so never break the order.
+      const std::size_t length = random() % 5 == 0 ? 0 : 1 + random() % 12;
+      if (length > 0 && offset < reach) sorted = false;
+      if (random() % 3 == 0 || length == 0) {
+        changes.AddRun(offset, length, static_cast<std::uint8_t>(i));
+      } else {
+        changes.AddPlain(offset, length);
+        changes.AppendData(Bytes(length, static_cast<std::uint8_t>(i)));
+      }
+      if (length > 0) ++held;
+      reach = std::max(reach, static_cast<std::uint32_t>(offset + length));
+    }
+    const std::vector<TargetChanges::Piece> pieces = changes.VisiblePieces();
+    EXPECT_EQ(pieces, changes.ResolvedPieces()) << "round " << round;
+    if (sorted) {
+      EXPECT_EQ(pieces.size(), held) << "round " << round << ": one piece per change";
+    }
+  }
 }

@@ -132,7 +132,7 @@ std::uint64_t ChangeScan::Mask(std::int64_t block) const {
   return mask;
 }
 
-std::optional<Span> ChangeScan::Next() {
+Span ChangeScan::Find() {
   if (!started_) {
     started_ = true;
     mask_ = ahead_ = size_ > 0 ? Mask(0) : 0;
@@ -146,7 +146,7 @@ std::optional<Span> ChangeScan::Next() {
         block_ += kLeap;
       }
     }
-    if (block_ >= size_) return std::nullopt;
+    if (block_ >= size_) return {size_, size_};
     mask_ = ahead_ = Mask(block_);
   }
   const std::int64_t start = block_ + std::countr_zero(ahead_);

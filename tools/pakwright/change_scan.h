@@ -9,7 +9,6 @@
 // A MODIFIED shorter than ORIGINAL is compared over its own length only.
 
 #include <cstdint>
-#include <optional>
 
 #include "patch/byte_view.h"
 
@@ -26,10 +25,17 @@ class ChangeScan {
   // Both views must outlive the scan.
   ChangeScan(ByteSpan original, ByteSpan modified);
 
-  // The next maximal stretch of bytes to write, in file order.
-  std::optional<Span> Next();
+  // Sets span to the next maximal stretch of bytes to write, in file
+  // order; false once there is none left.
+  bool Next(Span& span) {
+    span = Find();
+    return span.start < span.end;
+  }
 
  private:
+  // The next stretch, or an empty one at the end: a span comes back in
+  // registers, where an optional one would go through memory.
+  Span Find();
   // The mask of the 64 bytes from block on (a multiple of 64).
   std::uint64_t Mask(std::int64_t block) const;
 

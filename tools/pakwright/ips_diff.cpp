@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "change_scan.h"
+#include "huge_pages.h"
 #include "optimal_records.h"
 #include "refusal.h"
 
@@ -16,24 +17,30 @@ void PutBig(std::uint8_t* at, std::int64_t value, int width) {
   for (int i = width; i-- > 0; value >>= 8) at[i] = static_cast<std::uint8_t>(value);
 }
 
-void Encode(const DiffRecord& record, const std::uint8_t* modified, IpsDiff& diff) {
-  Bytes& out = diff.patch;
-  const std::size_t at = out.size();
-  if (record.run) {
-    out.resize(at + 8);
-    PutBig(&out[at], record.start, 3);
-    PutBig(&out[at + 3], 0, 2);
-    PutBig(&out[at + 5], record.length, 2);
-    out[at + 7] = modified[record.start];
-    ++diff.runs;
-  } else {
-    const auto length = static_cast<std::size_t>(record.length);
-    out.resize(at + 5 + length);
-    PutBig(&out[at], record.start, 3);
-    PutBig(&out[at + 3], record.length, 2);
-    std::memcpy(&out[at + 5], modified + record.start, length);
+// Appends a group's records to the patch, their data straight from
+// MODIFIED: the patch grows once per group, into room reserved before, and
+// each record is written in place.
+void Encode(std::span<const DiffRecord> records, const std::uint8_t* modified, IpsDiff& diff) {
+  std::size_t size = 0;
+  for (const DiffRecord& record : records) size += record.run ? 8 : 5 + static_cast<std::size_t>(record.length);
+  const std::size_t at = diff.patch.size();
+  diff.patch.resize(at + size);
+  std::uint8_t* out = diff.patch.data() + at;
+  for (const DiffRecord& record : records) {
+    PutBig(out, record.start, 3);
+    if (record.run) {
+      PutBig(out + 3, 0, 2);
+      PutBig(out + 5, record.length, 2);
+      out[7] = modified[record.start];
+      out += 8;
+      ++diff.runs;
+    } else {
+      PutBig(out + 3, record.length, 2);
+      std::memcpy(out + 5, modified + record.start, static_cast<std::size_t>(record.length));
+      out += 5 + record.length;
+    }
   }
-  ++diff.records;
+  diff.records += records.size();
 }
 
 }  // namespace
@@ -57,6 +64,7 @@ IpsDiff DiffIps(ByteSpan original, ByteSpan modified, const DiffOptions& options
   // a record can reach: only the pages written take memory, and the patch
   // never moves.
   diff.patch.reserve(static_cast<std::size_t>(8 + 6 * std::min(modifiedSize, limits.Reach())));
+  PreferHugePages(diff.patch.data(), diff.patch.capacity());
   diff.patch = {'P', 'A', 'T', 'C', 'H'};
   ChangeScan scan(original, modified);
   OptimalRecords optimum;
@@ -65,23 +73,23 @@ IpsDiff DiffIps(ByteSpan original, ByteSpan modified, const DiffOptions& options
   const auto solveGroup = [&] {
     records.clear();
     optimum.Solve(group, modified.data(), limits, records);
-    for (const DiffRecord& record : records) Encode(record, modified.data(), diff);
+    Encode(records, modified.data(), diff);
     group.clear();
   };
-  while (const std::optional<Span> span = scan.Next()) {
-    if (span->end > limits.Reach()) {
-      const std::int64_t first = std::max(span->start, limits.Reach());
+  for (Span span{}; scan.Next(span);) {
+    if (span.end > limits.Reach()) {
+      const std::int64_t first = std::max(span.start, limits.Reach());
       throw Refusal("the patch would have to write " + OffsetText(static_cast<std::size_t>(first)) + " of " +
                     modifiedName + ", which no IPS record reaches: records start at " +
                     OffsetText(static_cast<std::size_t>(limits.lastStart)) + " at the latest and write " +
                     std::to_string(limits.maxLength) + " bytes at most, up to " +
                     OffsetText(static_cast<std::size_t>(limits.Reach() - 1)));
     }
-    if (!group.empty() && span->start - group.back().end > kWidestBridge &&
-        CanSolveApart(modified.data(), group.back().end, span->start, limits)) {
+    if (!group.empty() && span.start - group.back().end > kWidestBridge &&
+        CanSolveApart(modified.data(), group.back().end, span.start, limits)) {
       solveGroup();
     }
-    group.push_back(*span);
+    group.push_back(span);
   }
   if (!group.empty()) solveGroup();
   diff.patch.insert(diff.patch.end(), {'E', 'O', 'F'});

@@ -44,19 +44,23 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : 
 
 // Whether four equal bytes follow one another anywhere in [from, to).
 bool HasFourEqual(const std::uint8_t* bytes, std::int64_t from, std::int64_t to) {
+  const auto word = [&](std::int64_t at) {
+    std::uint64_t value;
+    std::memcpy(&value, bytes + at, sizeof value);
+    return value;
+  };
   std::int64_t at = from;
-  for (; to - at >= 8; at += 5) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes + at, sizeof word);
-    // Byte k of pairs is zero where bytes k and k + 1 are equal, byte k of
-    // fours where bytes k to k + 3 are (k up to 4 inside the word).
-    const std::uint64_t pairs = word ^ (word >> 8);
-    const std::uint64_t fours = pairs | (pairs >> 8) | (pairs >> 16) | 0xFFFFFF0000000000u;
-    if (((fours - 0x0101010101010101u) & ~fours & 0x8080808080808080u) != 0) return true;
+  // Eight starts at a time: byte k of the words from at, at + 1, at + 2 and
+  // at + 3 are bytes k to k + 3, so byte k of equal is zero where they are
+  // all the same.
+  for (; to - at >= 11; at += 8) {
+    const std::uint64_t w0 = word(at), w1 = word(at + 1), w2 = word(at + 2), w3 = word(at + 3);
+    const std::uint64_t equal = (w0 ^ w1) | (w1 ^ w2) | (w2 ^ w3);
+    if (((equal - 0x0101010101010101u) & ~equal & 0x8080808080808080u) != 0) return true;
   }
-  for (std::int64_t equal = 1; at + 1 < to; ++at) {
-    equal = bytes[at + 1] == bytes[at] ? equal + 1 : 1;
-    if (equal >= 4) return true;
+  for (std::int64_t same = 1; at + 1 < to; ++at) {
+    same = bytes[at + 1] == bytes[at] ? same + 1 : 1;
+    if (same >= 4) return true;
   }
   return false;
 }
@@ -96,7 +100,7 @@ bool OptimalRecords::SolveSimple(std::span<const Span> spans, std::vector<DiffRe
   std::int64_t from = first;
   for (std::size_t i = 0; i < spans.size(); ++i) {
     if (i + 1 < spans.size() && spans[i + 1].start - spans[i].end <= kCheapBridge) continue;
-    records.push_back({from, spans[i].end - from, false});
+    records.push_back({from, static_cast<std::int32_t>(spans[i].end - from), false});
     if (i + 1 < spans.size()) from = spans[i + 1].start;
   }
   return true;
@@ -317,11 +321,11 @@ void OptimalRecords::Trace(std::int64_t end, std::vector<DiffRecord>& records) {
         break;
       case Step::kPlain:
       case Step::kRun:
-        records.push_back({piece.from, x - piece.from, piece.step == Step::kRun});
+        records.push_back({piece.from, static_cast<std::int32_t>(x - piece.from), piece.step == Step::kRun});
         x = piece.from;
         break;
       case Step::kLaggedRun:
-        records.push_back({x - limits_.maxLength, limits_.maxLength, true});
+        records.push_back({x - limits_.maxLength, static_cast<std::int32_t>(limits_.maxLength), true});
         x -= limits_.maxLength;
         break;
       case Step::kStart:

@@ -27,10 +27,11 @@
 #include "change_scan.h"
 #include "ips_limits.h"
 
+// 16 bytes, so that a record is handed on in registers.
 struct DiffRecord {
   std::int64_t start;
-  std::int64_t length;
-  bool run;  // all length bytes equal MODIFIED's byte at start
+  std::int32_t length;  // at most maxLength, which an IPS record's 2 bytes hold
+  bool run;             // all length bytes equal MODIFIED's byte at start
 };
 
 // A plain record bridging this many bytes that need no change costs no

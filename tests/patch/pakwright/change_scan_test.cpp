@@ -14,7 +14,7 @@ Bytes Of(const std::string& text) { return Bytes(text.begin(), text.end()); }
 std::vector<std::pair<std::int64_t, std::int64_t>> Spans(const Bytes& original, const Bytes& modified) {
   std::vector<std::pair<std::int64_t, std::int64_t>> spans;
   ChangeScan scan(original, modified);
-  while (const auto span = scan.Next()) spans.emplace_back(span->start, span->end);
+  for (Span span{}; scan.Next(span);) spans.emplace_back(span.start, span.end);
   return spans;
 }
 
