@@ -75,11 +75,11 @@ FindPayloadResult FindPayload(FileRoutines& files, FileHandle file) {
 }
 
 PayloadReader::PayloadReader(FileRoutines& files, FileHandle file)
-    : files_(files), file_(file), buffer_(kReadBlock) {}
+    : files_(files), file_(file), buffer_(new std::uint8_t[kReadBlock]) {}
 
 void PayloadReader::Refill() {
   begin_ = 0;
-  end_ = files_.ReadUpTo(file_, buffer_.data(), buffer_.size());
+  end_ = files_.ReadUpTo(file_, buffer_.get(), kReadBlock);
   refilled_ += end_;
   if (end_ == 0) RaiseFileError(kEndOfFile);
 }
@@ -113,7 +113,7 @@ std::span<const std::uint8_t> PayloadReader::ReadDataChunk(std::size_t most) {
   if (most == 0) return {};
   if (begin_ == end_) Refill();
   const std::size_t count = std::min(most, end_ - begin_);
-  const std::span<const std::uint8_t> chunk(buffer_.data() + begin_, count);
+  const std::span<const std::uint8_t> chunk(buffer_.get() + begin_, count);
   begin_ += count;
   return chunk;
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -70,7 +71,9 @@ class PayloadReader {
 
   FileRoutines& files_;
   FileHandle file_;
-  std::vector<std::uint8_t> buffer_;
+  // Only the bytes a read has filled are ever looked at, so the block is
+  // not cleared first (a small patch would pay for the whole megabyte).
+  std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   // Bytes read from the file so far.
