@@ -13,16 +13,14 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "large_patch.h"
 #include "patch/backup_names.h"
 #include "patch/file_routines.h"
@@ -81,17 +79,6 @@ void WriteFile(const fs::path& path, const Bytes& a, const Bytes& b = {}) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(a.data()), static_cast<std::streamsize>(a.size()));
   out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
-
-double Seconds(const std::function<void()>& act) {
-  const auto start = std::chrono::steady_clock::now();
-  act();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 void RunCp(const fs::path& from, const fs::path& to) {
