@@ -1,20 +1,16 @@
-#include "window/web/page_events.h"
+#include "window/web/window_operations.h"
 
 extern "C" {
 
 // Given by the page's worker script; a no-op in every other instance.
-__attribute__((import_module("env"), import_name("form_page_event"))) void FormPageEvent(
-    const char* event, std::uint32_t eventLength, const std::uint8_t* bytes, std::uint32_t length, double number);
+__attribute__((import_module("env"), import_name("form_window_operation"))) void FormWindowOperation(
+    std::uint32_t operation, const char* text, std::uint32_t textLength, const std::uint8_t* bytes,
+    std::uint32_t length, double number);
 
 }  // extern "C"
 
-void SendToPage(std::string_view event, std::span<const std::uint8_t> bytes, double number) {
-  FormPageEvent(event.data(), static_cast<std::uint32_t>(event.size()), bytes.data(),
-                static_cast<std::uint32_t>(bytes.size()), number);
+void SendToPage(WindowOperation operation, const OperationData& data) {
+  FormWindowOperation(static_cast<std::uint32_t>(operation), data.text.data(),
+                      static_cast<std::uint32_t>(data.text.size()), data.bytes.data(),
+                      static_cast<std::uint32_t>(data.bytes.size()), data.number);
 }
-
-void SendTextToPage(std::string_view event, std::string_view text) {
-  SendToPage(event, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-}
-
-void SendNumberToPage(std::string_view event, double number) { SendToPage(event, {}, number); }

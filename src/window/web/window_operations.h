@@ -1,16 +1,21 @@
 #pragma once
-// What the program's code tells the page while it runs in the page's
-// worker: every operation on Form1 and its controls, the notes, the music
-// and the patched file, each sent the moment it happens, in order. An
-// event has a name the page's script knows it by, bytes (a text or a
-// file) and a number.
+// The window operations the program asks of the page while it runs in the
+// page's worker (page_vocabulary.h), each sent the moment it happens, in
+// order.
 
 #include <cstdint>
 #include <span>
 #include <string_view>
 
-// The program's texts are 8-bit; file names among them come from the page
-// as UTF-8 and go back unchanged.
-void SendToPage(std::string_view event, std::span<const std::uint8_t> bytes, double number = 0);
-void SendTextToPage(std::string_view event, std::string_view text);
-void SendNumberToPage(std::string_view event, double number);
+#include "window/web/page_vocabulary.h"
+
+// What an operation carries; its row says which parts it uses. The
+// program's texts are 8-bit; file names among them came from the page as
+// UTF-8 and go back unchanged.
+struct OperationData {
+  std::string_view text;
+  std::span<const std::uint8_t> bytes;
+  double number = 0;
+};
+
+void SendToPage(WindowOperation operation, const OperationData& data);
