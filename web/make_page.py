@@ -24,7 +24,7 @@ WORKLET_PARTS = ["form_wasm.js", "music_worklet.js"]
 WORKER_PARTS = ["form_wasm.js", "program_worker.js"]
 
 # What the page's script takes of the facts; the rest builds the page.
-SCRIPT_FACTS = ["pageEvents", "windowOperations", "waitingStatus", "picture", "music"]
+SCRIPT_FACTS = ["pageEvents", "windowOperations", "waitingStatus", "sideFiles", "picture", "music"]
 
 
 def read_text(folder, name):

@@ -15,6 +15,7 @@
 #include "patch/status_line.h"
 #include "player/output_format.h"
 #include "window/form1_controls.h"
+#include "window/patch_name.h"
 #include "window/web/page_vocabulary.h"
 #include "xmrender/render_limits.h"
 
@@ -133,7 +134,7 @@ bool TextsAreAscii() {
       if (text != nullptr && !Ascii(text)) return false;
     }
   }
-  return Ascii(kWaitingStatus) && Ascii(kControlFontName);
+  return Ascii(kWaitingStatus) && Ascii(kControlFontName) && Ascii(kInfoTextFileExtension) && Ascii(kMusicFileExtension);
 }
 
 std::string Facts() {
@@ -160,6 +161,8 @@ std::string Facts() {
       Member("pageEvents", PageEvents()),
       Member("windowOperations", WindowOperations()),
       Member("waitingStatus", Quoted(kWaitingStatus)),
+      Member("sideFiles", Object({Member("infoText", Quoted(kInfoTextFileExtension)),
+                                  Member("music", Quoted(kMusicFileExtension))})),
       Member("picture", picture),
       Member("music", music),
   };

@@ -19,7 +19,8 @@ function carriedFiles() {
   if (program === null) return null;
   const sideFiles = [];
   // The program places them beside itself by their extension.
-  for (const [id, name] of [['form-carried-text', 'carried.txt'], ['form-carried-music', 'carried.xm']]) {
+  const { infoText, music } = pageFacts.sideFiles;
+  for (const [id, name] of [['form-carried-text', `carried${infoText}`], ['form-carried-music', `carried${music}`]]) {
     const bytes = carried(id);
     if (bytes !== null) sideFiles.push(new File([bytes], name));
   }
@@ -40,6 +41,7 @@ function wireInputs() {
       if (patchInput.files.length > 0) session.openProgram(patchInput.files[0]);
     });
     const sideInput = element('side-input');
+    sideInput.accept = [pageFacts.sideFiles.music, pageFacts.sideFiles.infoText].join(',');
     sideInput.addEventListener('change', () => {
       for (const file of sideInput.files) session.raise(PageEvent.SideFileChosen, { file });
     });

@@ -21,7 +21,7 @@ void Form1Logic::Form1Start() {
 
   // The side file is looked up in the working directory, not beside the
   // program: a relative name.
-  const std::string infoName = state_.PatchName + ".txt";
+  const std::string infoName = state_.PatchName + kInfoTextFileExtension;
   state_.InfoFileFound = files_.FileExists(infoName) ? 1 : 0;
   if (state_.InfoFileFound) {
     // A file that cannot be read leaves Memo1 empty; nothing is reported.

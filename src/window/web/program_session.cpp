@@ -84,9 +84,9 @@ void ProgramSession::ProgramArrived(Bytes program, const std::string& name) {
 
 void ProgramSession::SideFileArrived(Bytes file, const std::string& name) {
   const std::string lower = LowerCase(name);
-  if (lower.ends_with(".txt")) {
+  if (lower.ends_with(kInfoTextFileExtension)) {
     infoText_ = std::move(file);
-  } else if (lower.ends_with(".xm")) {
+  } else if (lower.ends_with(kMusicFileExtension)) {
     music_ = std::move(file);
   }
 }
@@ -120,8 +120,8 @@ void ProgramSession::Start() {
   // went when it ended, and no target is chosen yet.
   std::erase_if(files_.files, [&](const auto& file) { return file.first != files_.programPath; });
   targetPath_.clear();
-  if (infoText_) files_.files[SideFileName(".txt")] = *infoText_;
-  if (music_) files_.files[SideFileName(".xm")] = *music_;
+  if (infoText_) files_.files[SideFileName(kInfoTextFileExtension)] = *infoText_;
+  if (music_) files_.files[SideFileName(kMusicFileExtension)] = *music_;
 
   const auto pixels = PicturePixelsOf(files_.files.at(files_.programPath));
   SendToPage(WindowOperation::ShowPicture, {.bytes = pixels.value_or(ByteSpan())});
