@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
+#include "diff/patch_check.h"
 #include "patch/byte_view.h"
-#include "patch_check.h"
 #include "tool_folder.h"
 
 namespace fs = std::filesystem;

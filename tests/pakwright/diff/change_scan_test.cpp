@@ -1,7 +1,7 @@
 // Finding the bytes a patch must write, a word at a time: every alignment
 // and every length of tail must give what a byte-by-byte look gives.
 
-#include "change_scan.h"
+#include "diff/change_scan.h"
 
 #include <gtest/gtest.h>
 

@@ -2,15 +2,15 @@
 // engine "Patch!" runs and against the smallest patch found by trying
 // every layout of records.
 
-#include "ips_diff.h"
+#include "diff/ips_diff.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
+#include "diff/patch_check.h"
 #include "diff_oracle.h"
-#include "patch_check.h"
 #include "refusal.h"
 
 namespace {

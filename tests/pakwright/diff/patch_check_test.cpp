@@ -2,12 +2,12 @@
 // compared with what the file must become. It must find every way a patch
 // can be wrong, or a wrong patch would be written.
 
-#include "patch_check.h"
+#include "diff/patch_check.h"
 
 #include <gtest/gtest.h>
 
+#include "diff/target_check.h"
 #include "ips_builder.h"
-#include "target_check.h"
 
 namespace {
 

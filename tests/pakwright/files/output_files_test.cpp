@@ -1,7 +1,7 @@
 // Files that belong together appear together or not at all, and the
 // folders they need are made.
 
-#include "output_file.h"
+#include "files/output_file.h"
 
 #include <gtest/gtest.h>
 

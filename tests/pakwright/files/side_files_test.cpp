@@ -1,7 +1,7 @@
 // The names of the music and the text beside a patch program: where the
 // program looks for them.
 
-#include "side_files.h"
+#include "files/side_files.h"
 
 #include <gtest/gtest.h>
 

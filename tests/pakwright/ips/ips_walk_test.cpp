@@ -1,4 +1,4 @@
-#include "ips_patch.h"
+#include "ips/ips_walk.h"
 
 #include <gtest/gtest.h>
 

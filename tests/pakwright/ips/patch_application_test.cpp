@@ -1,7 +1,7 @@
 // pakwright apply over the in-memory file system: the whole patch checked
 // first, then the target written exactly as "Patch!" writes it.
 
-#include "patch_application.h"
+#include "ips/patch_application.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // pakwright extract: the appended patch back out, byte for byte.
 
-#include "patch_extraction.h"
+#include "ips/patch_extraction.h"
 
 #include <gtest/gtest.h>
 
 #include "ips_builder.h"
-#include "patch_program.h"
 #include "pe_fixture.h"
+#include "program/program_stamp.h"
 #include "refusal.h"
 
 namespace {
@@ -27,7 +27,7 @@ TEST(ExtractPatch, GivesBackWhatMakeAppendedUpToAndIncludingEof) {
   Bytes trailing = ips;
   trailing.insert(trailing.end(), {'j', 'u', 'n', 'k'});
   for (const Bytes& given : {ips, trailing}) {
-    const MadeProgram made = MakePatchProgram(MakePeFixture().bytes, given, "fix.ips", "09/21/2016 6:16:11", {});
+    const StampedProgram made = StampPatchProgram(MakePeFixture().bytes, given, "fix.ips", "09/21/2016 6:16:11", {});
     const ExtractedPatch extracted = ExtractPatch(made.bytes, "fix.exe");
     EXPECT_EQ(Bytes(extracted.patch.begin(), extracted.patch.end()), ips);
     EXPECT_EQ(extracted.records, 3u);

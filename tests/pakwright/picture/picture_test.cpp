@@ -1,7 +1,7 @@
 // The background picture: any PNG, JPEG, BMP, GIF or TGA, brought to the
 // program's 318 x 224 bitmap of bottom-up blue-green-red rows.
 
-#include "picture.h"
+#include "picture/picture.h"
 
 #include <gtest/gtest.h>
 

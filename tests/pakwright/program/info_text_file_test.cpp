@@ -1,7 +1,7 @@
 // The information text as the program's text box needs it: Windows-1252
 // bytes, CR LF line ends.
 
-#include "info_text_file.h"
+#include "program/info_text_file.h"
 
 #include <gtest/gtest.h>
 

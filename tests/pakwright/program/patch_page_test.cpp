@@ -2,20 +2,14 @@
 // checks that keep pakwright from carrying anything the program could not
 // run.
 
-#include "patch_page.h"
+#include "program/patch_page.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 
 #include "ips_builder.h"
-#include "patch_program.h"
 #include "pe_fixture.h"
+#include "program/program_stamp.h"
 #include "refusal_of.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -27,7 +21,7 @@ Bytes Of(const std::string& text) { return Bytes(text.begin(), text.end()); }
 // The page made of page, as text.
 std::string Made(const std::string& page, ByteSpan program, const std::string& programName,
                  const CarriedFiles& carried = {}, const std::string& pageName = "form.html") {
-  const Bytes made = MakePatchPage(Of(page), pageName, program, programName, carried);
+  const Bytes made = CarryInPage(Of(page), pageName, program, programName, carried);
   return std::string(made.begin(), made.end());
 }
 
@@ -41,7 +35,7 @@ std::optional<std::string> Carried(const std::string& page, const std::string& i
 }
 
 Bytes PatchProgram(const Bytes& ips, const Bytes& image = MakePeFixture().bytes) {
-  return MakePatchProgram(image, ips, "fix.ips", "09/21/2016 6:16:11", std::nullopt).bytes;
+  return StampPatchProgram(image, ips, "fix.ips", "09/21/2016 6:16:11", std::nullopt).bytes;
 }
 
 // The fixture program with one thing changed.
@@ -55,9 +49,11 @@ const Bytes kIps = IpsBuilder().Plain(0x10, "AB").Run(0x20, 3, 0xFF).End();
 
 }  // namespace
 
-TEST(MakePatchPage, CarriesNameProgramAndSideFilesInPlaceOfTheMarker) {
+TEST(CarryInPage, CarriesNameProgramAndSideFilesInPlaceOfTheMarker) {
   const Bytes program = PatchProgram(kIps);
-  const std::string page = Made(kPage, program, "fix.exe", {Of("Read me"), Of("XM")});
+  const Bytes text = Of("Read me");
+  const Bytes music = Of("XM");
+  const std::string page = Made(kPage, program, "fix.exe", {text, music});
   EXPECT_EQ(page.find(kMarker), std::string::npos);
   EXPECT_EQ(Carried(page, "name"), "Zml4LmV4ZQ==");  // "fix.exe"
   EXPECT_EQ(Carried(page, "text"), "UmVhZCBtZQ==");  // "Read me"
@@ -75,7 +71,7 @@ TEST(MakePatchPage, CarriesNameProgramAndSideFilesInPlaceOfTheMarker) {
 }
 
 // Base64 as RFC 4648 gives it, with its padding, for every length mod 3.
-TEST(MakePatchPage, CarriedBytesAreBase64) {
+TEST(CarryInPage, CarriedBytesAreBase64) {
   const struct {
     std::string bytes;
     std::string base64;
@@ -86,7 +82,7 @@ TEST(MakePatchPage, CarriedBytesAreBase64) {
   }
 }
 
-TEST(MakePatchPage, RefusesAPageWithoutExactlyOnePlaceForTheProgram) {
+TEST(CarryInPage, RefusesAPageWithoutExactlyOnePlaceForTheProgram) {
   const Bytes program = PatchProgram(kIps);
   const std::string carried = Made(kPage, program, "fix.exe");
   for (const std::string& page : {std::string("<html></html>"), kPage + kMarker, carried}) {
@@ -135,20 +131,4 @@ TEST(CheckPatchProgram, WarnsOfBytesAfterTheEndMarker) {
   const auto warnings = CheckPatchProgram(program).warnings;
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_NE(warnings[0].find("2 bytes after the \"EOF\" marker"), std::string::npos) << warnings[0];
-}
-
-TEST(CarriedFilesBeside, FindsPatchNameTxtAndXmInTheProgramsFolder) {
-  const fs::path folder = fs::temp_directory_path() / ("patch-page-" + std::to_string(::getpid()));
-  fs::remove_all(folder);
-  fs::create_directories(folder / "fix.xm");  // a folder of that name does not count
-  std::ofstream(folder / "fix.txt", std::ios::binary) << "Read me";
-  std::ofstream(folder / "other.xm", std::ios::binary) << "XM";
-
-  const CarriedFiles found = CarriedFilesBeside((folder / "fix.exe").string());
-  EXPECT_EQ(found.text, Of("Read me"));
-  EXPECT_FALSE(found.music);
-  const CarriedFiles other = CarriedFilesBeside((folder / "other.bin").string());
-  EXPECT_FALSE(other.text);
-  EXPECT_EQ(other.music, Of("XM"));
-  fs::remove_all(folder);
 }

@@ -1,11 +1,11 @@
-#include "patch_program.h"
+#include "program/program_stamp.h"
 
 #include <gtest/gtest.h>
 
 #include "patch/date_resource.h"
 #include "patch/payload.h"
 #include "pe_fixture.h"
-#include "picture.h"
+#include "picture/picture.h"
 #include "refusal_of.h"
 
 namespace {
@@ -16,10 +16,10 @@ const Bytes kIps = Of(std::string("PATCH\x00\x00\x10\x00\x00\x00\x04\xFF\x01\x02
 
 }  // namespace
 
-TEST(MakePatchProgram, ImageStampedPaddedAndFollowedByThePayload) {
+TEST(StampPatchProgram, ImageStampedPaddedAndFollowedByThePayload) {
   const PeFixture program = MakePeFixture();
   const Bytes pixels = PicturePixels(MakeBmp(318, 224, 24, 0, 1), "art.bmp");
-  const MadeProgram made = MakePatchProgram(program.bytes, kIps, "fix.ips", "12/31/1999 23:59:59", pixels);
+  const StampedProgram made = StampPatchProgram(program.bytes, kIps, "fix.ips", "12/31/1999 23:59:59", pixels);
   EXPECT_EQ(made.records, 2u);
   EXPECT_TRUE(made.warnings.empty());
 
@@ -44,30 +44,30 @@ TEST(MakePatchProgram, ImageStampedPaddedAndFollowedByThePayload) {
                          made.bytes.begin() + static_cast<std::ptrdiff_t>(program.pictureAt)));
 }
 
-TEST(MakePatchProgram, PadsOnlyWhatTheImageLacksOfFourZeros) {
+TEST(StampPatchProgram, PadsOnlyWhatTheImageLacksOfFourZeros) {
   for (std::size_t zeros : {0u, 1u, 3u, 4u, 6u}) {
     PeFixtureOptions options;
     options.tail = {0x11};
     options.tail.insert(options.tail.end(), zeros, 0);
     const PeFixture program = MakePeFixture(options);
-    const MadeProgram made = MakePatchProgram(program.bytes, kIps, "fix.ips", "09/21/2016 6:16:11", std::nullopt);
+    const StampedProgram made = StampPatchProgram(program.bytes, kIps, "fix.ips", "09/21/2016 6:16:11", std::nullopt);
     EXPECT_EQ(made.bytes.size(), program.bytes.size() + (zeros >= 4 ? 0 : 4 - zeros) + kIps.size()) << zeros;
     EXPECT_EQ(FindSignature(made.bytes), made.bytes.size() - kIps.size() - 4) << zeros;
   }
 }
 
-TEST(MakePatchProgram, BytesAfterTheEndMarkerAreDroppedWithAWarning) {
+TEST(StampPatchProgram, BytesAfterTheEndMarkerAreDroppedWithAWarning) {
   Bytes ips = kIps;
   ips.insert(ips.end(), {0x00, 0x10, 0x00});  // a truncation size
   const PeFixture program = MakePeFixture();
-  const MadeProgram made = MakePatchProgram(program.bytes, ips, "fix.ips", "09/21/2016 6:16:11", std::nullopt);
+  const StampedProgram made = StampPatchProgram(program.bytes, ips, "fix.ips", "09/21/2016 6:16:11", std::nullopt);
   ASSERT_EQ(made.warnings.size(), 1u);
   EXPECT_EQ(made.warnings[0],
             "fix.ips: 3 bytes after the \"EOF\" marker at offset 23 (0x17) are dropped (the program never reads them)");
   EXPECT_EQ(Bytes(made.bytes.end() - static_cast<std::ptrdiff_t>(kIps.size()), made.bytes.end()), kIps);
 }
 
-TEST(MakePatchProgram, RefusesWhatWouldNotWork) {
+TEST(StampPatchProgram, RefusesWhatWouldNotWork) {
   const PeFixture program = MakePeFixture();
   Bytes signed_ = program.bytes;
   const Bytes signature = {0, 0, 0, 0, 'P', 'A', 'T', 'C', 'H'};
@@ -105,52 +105,7 @@ TEST(MakePatchProgram, RefusesWhatWouldNotWork) {
   };
   for (const auto& c : cases) {
     const std::string refusal =
-        RefusalOf([&] { MakePatchProgram(c.program, c.ips, "fix.ips", "09/21/2016 6:16:11", c.pixels); });
+        RefusalOf([&] { StampPatchProgram(c.program, c.ips, "fix.ips", "09/21/2016 6:16:11", c.pixels); });
     EXPECT_NE(refusal.find(c.says), std::string::npos) << c.name << ": " << refusal;
   }
-}
-
-TEST(InspectPatchProgram, ListsTheRecordsTheProgramWrites) {
-  const Bytes ips = Of(std::string("PATCH\x00\x00\x10\x00\x00\x00\x04\xFF\x01\x02\x03\x00\x02\xAA\xBB"
-                                   "\x00\x00\x20\x00\x00\x00\x00\x05" "EOF", 31));
-  const Bytes made = MakePatchProgram(MakePeFixture().bytes, ips, "fix.ips", "09/21/2016 6:16:11", std::nullopt).bytes;
-  const Inspection inspection = InspectPatchProgram(made);
-  EXPECT_FALSE(inspection.problem);
-  const std::size_t header = made.size() - ips.size();
-  EXPECT_EQ(inspection.report,
-            "payload at offset " + std::to_string(header) + " (0x" + [&] {
-              char hex[20];
-              std::snprintf(hex, sizeof hex, "%zX", header);
-              return std::string(hex);
-            }() + "), 3 records\n"
-                  "creation date: 09/21/2016 6:16:11\n"
-                  "number  offset  end offset   size  kind\n"
-                  "     1      10          13      4  run of FF\n"
-                  "     2   10203       10204      2  data\n"
-                  "     3      20           -      0  run of 05\n");
-}
-
-TEST(InspectPatchProgram, ReportsACutShortPayloadAfterTheRecordsBeforeIt) {
-  Bytes file(64, 'x');
-  file.insert(file.end(), {0, 0, 0, 0});
-  const Bytes ips = Of(std::string("PATCH\x00\x00\x01\x00\x01z\x00\x00\x02\x00\x05", 16));
-  file.insert(file.end(), ips.begin(), ips.end());
-  const Inspection inspection = InspectPatchProgram(file);
-  ASSERT_TRUE(inspection.problem);
-  EXPECT_EQ(*inspection.problem, "record 2 at offset 79 (0x4F) is cut short: the patch ends at offset 84 (0x54)");
-  EXPECT_NE(inspection.report.find("     1       1           1      1  data\n"), std::string::npos) << inspection.report;
-  EXPECT_EQ(RefusalOf([] { InspectPatchProgram(Bytes(100, 0)); }),
-            "no payload signature: this is not a patch program (nor an IPS patch)");
-}
-
-TEST(InspectPatchProgram, ListsAPlainIpsPatchFromItsFirstByte) {
-  // What diff wrote, looked at before it goes into a program; a signature
-  // inside its data does not count.
-  const Bytes ips = Of(std::string("PATCH\x00\x00\x10\x00\x09\x00\x00\x00\x00PATCH" "EOF", 22));
-  const Inspection inspection = InspectPatchProgram(ips);
-  EXPECT_FALSE(inspection.problem);
-  EXPECT_EQ(inspection.report,
-            "payload at offset 0 (0x0), 1 record\n"
-            "number  offset  end offset   size  kind\n"
-            "     1      10          18      9  data\n");
 }

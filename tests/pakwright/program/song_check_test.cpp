@@ -2,7 +2,7 @@
 // own loader, so a module the program would not play is turned down with
 // the reason, and everything the program plays passes.
 
-#include "song_check.h"
+#include "program/song_check.h"
 
 #include <gtest/gtest.h>
 

@@ -12,9 +12,9 @@
 #include <optional>
 #include <vector>
 
+#include "diff/ips_limits.h"
+#include "ips/ips_walk.h"
 #include "patch/byte_view.h"
-#include "ips_limits.h"
-#include "ips_patch.h"
 
 namespace diff_oracle {
 

@@ -1,4 +1,4 @@
-#include "change_scan.h"
+#include "diff/change_scan.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,8 +1,8 @@
-#include "checked_diff.h"
+#include "diff/checked_diff.h"
 
 #include <stdexcept>
 
-#include "patch_check.h"
+#include "diff/patch_check.h"
 #include "refusal.h"
 
 IpsDiff CheckedDiff(ByteSpan original, ByteSpan modified, const DiffOptions& options) {

@@ -3,7 +3,7 @@
 // program: the smallest patch, applied in memory by the engine's own code
 // and compared with MODIFIED before anyone gets it.
 
-#include "ips_diff.h"
+#include "diff/ips_diff.h"
 #include "patch/byte_view.h"
 
 // Refuses what DiffIps refuses; raises InternalError when the patch does

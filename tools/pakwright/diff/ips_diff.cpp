@@ -1,12 +1,12 @@
-#include "ips_diff.h"
+#include "diff/ips_diff.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "change_scan.h"
-#include "huge_pages.h"
-#include "optimal_records.h"
+#include "diff/change_scan.h"
+#include "diff/optimal_records.h"
+#include "files/huge_pages.h"
 #include "refusal.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "diff/ips_limits.h"
 #include "patch/byte_view.h"
-#include "ips_limits.h"
 
 struct DiffOptions {
   // Writes a patch for a MODIFIED shorter than ORIGINAL all the same: the

@@ -1,4 +1,4 @@
-#include "optimal_records.h"
+#include "diff/optimal_records.h"
 
 #include <algorithm>
 #include <cstring>

@@ -24,8 +24,8 @@
 #include <span>
 #include <vector>
 
-#include "change_scan.h"
-#include "ips_limits.h"
+#include "diff/change_scan.h"
+#include "diff/ips_limits.h"
 
 // 16 bytes, so that a record is handed on in registers.
 struct DiffRecord {

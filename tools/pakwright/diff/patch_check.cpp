@@ -1,18 +1,18 @@
-#include "patch_check.h"
+#include "diff/patch_check.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "diff/target_check.h"
 #include "patch/file_routines.h"
+#include "patch/ips_format.h"
 #include "patch/payload.h"
 #include "patch/record_walk.h"
-#include "target_check.h"
 
 namespace {
 
 constexpr FileHandle kPatchFile = 1;
 constexpr FileHandle kTargetFile = 2;
-constexpr std::size_t kHeaderSize = 5;
 
 // The two files the engine works on: the patch, read from memory, and the
 // target, whose every write goes to the check.
@@ -65,11 +65,11 @@ class CheckingFiles final : public FileRoutines {
 }  // namespace
 
 std::optional<std::string> CheckPatch(ByteSpan original, ByteSpan modified, ByteSpan patch) {
-  if (patch.size() < kHeaderSize || !std::equal(patch.begin(), patch.begin() + kHeaderSize, "PATCH")) {
+  if (!IsPlainIps(patch)) {
     return "the patch does not begin with \"PATCH\"";
   }
   CheckingFiles files(original, modified, patch);
-  files.Seek(kPatchFile, kHeaderSize);
+  files.Seek(kPatchFile, kIpsHeaderSize);
   PayloadReader payload(files, kPatchFile);
   // "Patch!" writes every record: its grid's action cells always read
   // "Execute", as the walk's own listener answers.
@@ -79,7 +79,7 @@ std::optional<std::string> CheckPatch(ByteSpan original, ByteSpan modified, Byte
   } catch (const FileError&) {
     return "the patch ends before its \"EOF\" marker";
   }
-  const std::uint64_t read = kHeaderSize + payload.Consumed();
+  const std::uint64_t read = kIpsHeaderSize + payload.Consumed();
   if (read != patch.size()) return "the patch goes on for " + std::to_string(patch.size() - read) + " bytes after \"EOF\"";
   return files.Target().Problem();
 }

@@ -1,9 +1,9 @@
-#include "target_check.h"
+#include "diff/target_check.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "change_scan.h"
+#include "diff/change_scan.h"
 
 TargetCheck::TargetCheck(ByteSpan original, ByteSpan modified)
     : original_(original),

@@ -1,59 +1,14 @@
-#include "output_file.h"
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "files/output_file.h"
 
 #include <system_error>
 
-#include "input_file.h"
+#include "files/temporary_file.h"
 #include "refusal.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string Reason() { return std::strerror(errno); }
-
-// Writes bytes to a new temporary file beside path and returns its name.
-std::string WriteTemporary(const std::string& path, ByteSpan bytes, OutputFiles::Kind kind) {
-  const fs::path target(path);
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : ".";
-  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) throw Refusal("cannot write " + path + ": " + Reason());
-  const auto fail = [&](const std::string& reason) {
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    throw Refusal("cannot write " + path + ": " + reason);
-  };
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) fail(Reason());
-    done += static_cast<std::size_t>(put);
-  }
-  // mkstemp makes the file private; give it the mode a new file of its
-  // kind would have.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  const mode_t mode = kind == OutputFiles::Kind::Program ? 0777 : 0666;
-  if (::fchmod(fd, mode & ~mask) != 0 || ::fsync(fd) != 0) fail(Reason());
-  if (::close(fd) != 0) {
-    const std::string reason = Reason();
-    ::unlink(temporary.c_str());
-    throw Refusal("cannot write " + path + ": " + reason);
-  }
-  return temporary;
-}
-
-}  // namespace
-
 OutputFiles::~OutputFiles() {
-  for (const Staged& file : staged_) ::unlink(file.temporary.c_str());
+  for (const Staged& file : staged_) RemoveTemporary(file.temporary);
   // Innermost first; a folder that is not empty (someone else's file) stays.
   for (auto folder = madeFolders_.rbegin(); folder != madeFolders_.rend(); ++folder) {
     std::error_code ignored;
@@ -80,15 +35,14 @@ void OutputFiles::MakeFolders(const fs::path& folder) {
 void OutputFiles::Stage(const std::string& path, ByteSpan bytes, Kind kind) {
   const fs::path target(path);
   if (target.has_parent_path()) MakeFolders(target.parent_path());
-  staged_.push_back({path, WriteTemporary(path, bytes, kind)});
+  staged_.push_back({path, WriteTemporaryBeside(path, bytes, kind == Kind::Program)});
 }
 
 void OutputFiles::Commit() {
   for (std::size_t i = 0; i < staged_.size(); ++i) {
-    if (std::rename(staged_[i].temporary.c_str(), staged_[i].path.c_str()) != 0) {
-      const std::string reason = Reason();
+    if (const auto reason = RenameTemporary(staged_[i].temporary, staged_[i].path)) {
       staged_.erase(staged_.begin(), staged_.begin() + static_cast<std::ptrdiff_t>(i));
-      throw Refusal("cannot write " + staged_.front().path + ": " + reason);
+      throw Refusal("cannot write " + staged_.front().path + ": " + *reason);
     }
   }
   staged_.clear();
@@ -99,11 +53,6 @@ void WriteWholeFile(const std::string& path, ByteSpan bytes) {
   OutputFiles output;
   output.Stage(path, bytes);
   output.Commit();
-}
-
-Bytes ReadWholeFile(const std::string& path) {
-  const InputFile file(path);
-  return Bytes(file.Bytes().begin(), file.Bytes().end());
 }
 
 void RefuseWritingOverInputs(const std::string& output, std::initializer_list<std::string> inputs,

@@ -1,6 +1,6 @@
 #pragma once
 // Writes files whole or not at all: the bytes go to a temporary file in the
-// same folder, which then takes the name in one step.
+// same folder, which then takes the name in one step (temporary_file.h).
 
 #include <filesystem>
 #include <initializer_list>
@@ -44,10 +44,6 @@ class OutputFiles {
 
 // One file on its own, as OutputFiles writes it.
 void WriteWholeFile(const std::string& path, ByteSpan bytes);
-
-// The whole content of a file; refuses with the system's reason (a folder
-// included).
-Bytes ReadWholeFile(const std::string& path);
 
 // Refuses an output that is one of the inputs (the same file under any
 // name): what would be written replaces it, so saying so beats losing it.

@@ -1,4 +1,4 @@
-#include "side_files.h"
+#include "files/side_files.h"
 
 #include <filesystem>
 

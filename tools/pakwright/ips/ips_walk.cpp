@@ -1,14 +1,11 @@
-#include "ips_patch.h"
-
-#include <algorithm>
+#include "ips/ips_walk.h"
 
 #include "patch/file_error.h"
+#include "patch/ips_format.h"
 #include "patch/memory_file_routines.h"
 #include "patch/payload.h"
 
 namespace {
-
-constexpr std::size_t kHeaderSize = 5;
 
 // Keeps every record the walk reads, and where the next one begins.
 class RecordCollector final : public RecordListener {
@@ -34,7 +31,7 @@ class RecordCollector final : public RecordListener {
 
 IpsWalk WalkIps(ByteSpan patch, std::size_t base) {
   IpsWalk walk;
-  if (patch.size() < kHeaderSize || !std::equal(patch.begin(), patch.begin() + kHeaderSize, "PATCH")) {
+  if (!IsPlainIps(patch)) {
     walk.problem = "no \"PATCH\" header at " + OffsetText(base);
     return walk;
   }
@@ -43,16 +40,16 @@ IpsWalk WalkIps(ByteSpan patch, std::size_t base) {
   const std::string name = "patch";
   files.files[name].assign(patch.begin(), patch.end());
   const FileHandle file = files.Open(name);
-  files.Seek(file, kHeaderSize);
+  files.Seek(file, kIpsHeaderSize);
   PayloadReader payload(files, file);
   RecordCollector collector(walk.records, payload);
   try {
     StudyRecords(payload, collector);
-    walk.end = kHeaderSize + static_cast<std::size_t>(payload.Consumed());
+    walk.end = kIpsHeaderSize + static_cast<std::size_t>(payload.Consumed());
     walk.complete = true;
   } catch (const FileError& error) {
     if (error.Code() != kEndOfFile) throw;
-    const std::size_t start = kHeaderSize + static_cast<std::size_t>(collector.NextStart());
+    const std::size_t start = kIpsHeaderSize + static_cast<std::size_t>(collector.NextStart());
     walk.end = start;
     if (payload.Consumed() == collector.NextStart()) {
       // Not one byte of a next record: the patch just stops.

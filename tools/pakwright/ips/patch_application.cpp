@@ -1,19 +1,18 @@
-#include "patch_application.h"
+#include "ips/patch_application.h"
 
 #include <cstring>
 
-#include "ips_patch.h"
+#include "ips/ips_walk.h"
+#include "ips/patch_in_file.h"
 #include "patch/backup_names.h"
+#include "patch/ips_format.h"
 #include "patch/last_chance_report.h"
 #include "patch/memory_file_routines.h"
 #include "patch/payload.h"
 #include "patch/record_walk.h"
-#include "patch_in_file.h"
 #include "refusal.h"
 
 namespace {
-
-constexpr std::size_t kHeaderSize = 5;
 
 // The program's own words for the failures it names; the system's for the
 // rest, which the routines of this system pass on as they come.
@@ -94,7 +93,7 @@ AppliedPatch ApplyPatchFile(FileRoutines& files, ByteSpan patchFile, const Apply
   // what was checked, whatever happens to the patch file meanwhile.
   MemoryFileRoutines held;
   const std::string payloadName = "payload";
-  held.files[payloadName].assign(patch.begin() + kHeaderSize, patch.begin() + static_cast<std::ptrdiff_t>(walk.end));
+  held.files[payloadName].assign(patch.begin() + kIpsHeaderSize, patch.begin() + static_cast<std::ptrdiff_t>(walk.end));
   const FileHandle payloadFile = held.Open(payloadName);
   PayloadReader payload(held, payloadFile);
   RecordListener everyRecord;

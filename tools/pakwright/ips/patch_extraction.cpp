@@ -1,7 +1,7 @@
-#include "patch_extraction.h"
+#include "ips/patch_extraction.h"
 
-#include "ips_patch.h"
-#include "patch_in_file.h"
+#include "ips/ips_walk.h"
+#include "ips/patch_in_file.h"
 #include "refusal.h"
 
 ExtractedPatch ExtractPatch(ByteSpan program, const std::string& name) {

@@ -1,6 +1,6 @@
-#include "picture.h"
+#include "picture/picture.h"
 
-#include "picture_decoder.h"
+#include "picture/picture_decoder.h"
 
 Bytes PicturePixels(ByteSpan pictureFile, const std::string& name, PictureFit fit) {
   const RgbPicture picture = ScalePicture(DecodePicture(pictureFile, name), fit, kPictureWidth, kPictureHeight);

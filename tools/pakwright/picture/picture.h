@@ -6,7 +6,7 @@
 
 #include "patch/byte_view.h"
 #include "patch/picture_resource.h"
-#include "picture_scaling.h"
+#include "picture/picture_scaling.h"
 
 // The bitmap's pixel rows (bottom-up, blue-green-red, each padded with zeros
 // to 956 bytes) made from any picture DecodePicture takes, scaled as `fit`

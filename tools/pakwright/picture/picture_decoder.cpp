@@ -1,4 +1,4 @@
-#include "picture_decoder.h"
+#include "picture/picture_decoder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,8 +6,8 @@
 #include <memory>
 #include <string_view>
 
+#include "picture/stb_image_guards.h"
 #include "refusal.h"
-#include "stb_image_guards.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "patch/byte_view.h"
-#include "rgb_picture.h"
+#include "picture/rgb_picture.h"
 
 // The most pixels a picture may have, 64 megapixels (8192 x 8192): more
 // than nearly any camera's photo. Decoding one that large takes some 460 MB

@@ -1,4 +1,4 @@
-#include "picture_scaling.h"
+#include "picture/picture_scaling.h"
 
 #include <algorithm>
 #include <cmath>

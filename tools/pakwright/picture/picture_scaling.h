@@ -2,7 +2,7 @@
 // Brings a picture of any size to the size of the program's bitmap, keeping
 // its proportions.
 
-#include "rgb_picture.h"
+#include "picture/rgb_picture.h"
 
 enum class PictureFit {
   Cover,      // fills the whole bitmap; what sticks out is cut off, the centre kept

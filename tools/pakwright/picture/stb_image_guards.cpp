@@ -1,4 +1,4 @@
-#include "stb_image_guards.h"
+#include "picture/stb_image_guards.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "creation_date.h"
+#include "program/creation_date.h"
 
 #include <cctype>
 #include <cstdio>

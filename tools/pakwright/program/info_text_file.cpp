@@ -1,8 +1,10 @@
-#include "info_text_file.h"
+#include "program/info_text_file.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+
+#include "patch/hex_text.h"
 
 namespace {
 
@@ -54,9 +56,8 @@ std::optional<std::u32string> DecodeUtf8(ByteSpan text) {
 }
 
 std::string CodePointText(char32_t c) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string digits;
-  for (int shift = c > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4) digits += kDigits[(c >> shift) & 15];
+  for (int shift = c > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4) digits += kHexDigits[(c >> shift) & 15];
   return "U+" + digits;
 }
 

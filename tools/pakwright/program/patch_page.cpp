@@ -1,22 +1,15 @@
-#include "patch_page.h"
+#include "program/patch_page.h"
 
-#include <filesystem>
-
-#include "ips_patch.h"
-#include "output_file.h"
+#include "ips/ips_walk.h"
 #include "patch/date_resource.h"
+#include "patch/ips_format.h"
 #include "patch/payload.h"
 #include "patch/pe_resources.h"
 #include "patch/picture_resource.h"
 #include "patch/resource_names.h"
 #include "refusal.h"
-#include "side_files.h"
-
-namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::size_t kZeroCount = 4;
 
 // The empty element the web build leaves in form.html for the carried
 // program; every carried part becomes an element of its own in its place.
@@ -47,18 +40,12 @@ std::string CarriedPart(const std::string& id, ByteSpan bytes) {
          "</script>";
 }
 
-std::optional<Bytes> ReadIfThere(const std::string& path) {
-  std::error_code error;
-  if (!fs::is_regular_file(path, error)) return std::nullopt;
-  return ReadWholeFile(path);
-}
-
 }  // namespace
 
 CheckedProgram CheckPatchProgram(ByteSpan program) {
   const auto signature = FindSignature(program);
   if (!signature) throw Refusal("no payload signature: this is not a patch program (make one with pakwright make)");
-  const std::size_t header = *signature + kZeroCount;
+  const std::size_t header = *signature + kZeroPrefixSize;
   const IpsWalk walk = WalkIps(program.subspan(header), header);
   if (!walk.complete) throw Refusal("the payload is broken: " + walk.problem);
 
@@ -85,13 +72,8 @@ CheckedProgram CheckPatchProgram(ByteSpan program) {
   return checked;
 }
 
-CarriedFiles CarriedFilesBeside(const std::string& programPath) {
-  return {ReadIfThere(SideFileName(programPath, kTextExtension)),
-          ReadIfThere(SideFileName(programPath, kMusicExtension))};
-}
-
-Bytes MakePatchPage(ByteSpan page, const std::string& pageName, ByteSpan program,
-                          const std::string& programName, const CarriedFiles& carried) {
+Bytes CarryInPage(ByteSpan page, const std::string& pageName, ByteSpan program, const std::string& programName,
+                  const CarriedFiles& carried) {
   const std::string_view text(reinterpret_cast<const char*>(page.data()), page.size());
   const std::size_t at = text.find(kCarriedMarker);
   if (at == std::string_view::npos || text.find(kCarriedMarker, at + 1) != std::string_view::npos) {
@@ -111,17 +93,4 @@ Bytes MakePatchPage(ByteSpan page, const std::string& pageName, ByteSpan program
   made.insert(made.end(), parts.begin(), parts.end());
   made.insert(made.end(), page.begin() + static_cast<std::ptrdiff_t>(at + kCarriedMarker.size()), page.end());
   return made;
-}
-
-std::string PagePath(const std::string& given) {
-  if (!given.empty()) return given;
-  std::error_code error;
-  const fs::path self = fs::read_symlink("/proc/self/exe", error);
-  if (!error) {
-    const fs::path beside = self.parent_path() / "form.html";
-    if (fs::is_regular_file(beside, error)) return beside.string();
-  }
-  if (fs::is_regular_file(FORM_WEB_BUILD_PAGE, error)) return FORM_WEB_BUILD_PAGE;
-  throw Refusal("the page form.html is not at hand: give --page, or build the web preset "
-                "(cmake --preset web && cmake --build --preset web)");
 }

@@ -1,22 +1,17 @@
-#include "patch_program.h"
+#include "program/program_stamp.h"
 
 #include <algorithm>
-#include <cstdio>
 
-#include "count_text.h"
-#include "ips_patch.h"
-#include "patch_in_file.h"
+#include "ips/ips_walk.h"
 #include "patch/date_resource.h"
-#include "patch/hex_text.h"
+#include "patch/ips_format.h"
 #include "patch/payload.h"
-#include "patch/resource_names.h"
 #include "patch/pe_resources.h"
-#include "picture.h"
+#include "patch/picture_resource.h"
+#include "patch/resource_names.h"
 #include "refusal.h"
 
 namespace {
-
-constexpr std::size_t kZeroCount = 4;
 
 void StampDate(Bytes& image, const std::string& dateText) {
   const auto found = FindNamedResource(image, kResourceData, kDateResourceName);
@@ -45,9 +40,9 @@ void StampPicture(Bytes& image, const Bytes& pixels) {
 
 }  // namespace
 
-MadeProgram MakePatchProgram(ByteSpan program, ByteSpan ips, const std::string& ipsName,
-                             const std::string& dateText, const std::optional<Bytes>& picturePixels) {
-  MadeProgram made;
+StampedProgram StampPatchProgram(ByteSpan program, ByteSpan ips, const std::string& ipsName,
+                                 const std::string& dateText, const std::optional<Bytes>& picturePixels) {
+  StampedProgram made;
   const IpsWalk walk = WalkIps(ips);
   if (!walk.complete) throw Refusal(ipsName + ": " + walk.problem);
   made.records = walk.records.size();
@@ -73,51 +68,12 @@ MadeProgram MakePatchProgram(ByteSpan program, ByteSpan ips, const std::string& 
                   " (four zero bytes and \"PATCH\"), which would hide the patch; change a pixel there");
   }
 
-  // The image ends in the four zero bytes the signature begins with.
+  // The image ends in the zero bytes the signature begins with.
   std::size_t zeros = 0;
-  while (zeros < kZeroCount && zeros < made.bytes.size() && made.bytes[made.bytes.size() - 1 - zeros] == 0) ++zeros;
-  made.bytes.insert(made.bytes.end(), kZeroCount - zeros, 0);
+  while (zeros < kZeroPrefixSize && zeros < made.bytes.size() && made.bytes[made.bytes.size() - 1 - zeros] == 0) {
+    ++zeros;
+  }
+  made.bytes.insert(made.bytes.end(), kZeroPrefixSize - zeros, 0);
   made.bytes.insert(made.bytes.end(), ips.begin(), ips.begin() + static_cast<std::ptrdiff_t>(walk.end));
   return made;
-}
-
-Inspection InspectPatchProgram(ByteSpan file) {
-  const auto located = LocatePatch(file);
-  if (!located) throw Refusal(kNoPatchHere);
-  const std::size_t header = located->header;
-  const IpsWalk walk = WalkIps(file.subspan(header), header);
-
-  Inspection inspection;
-  std::string& out = inspection.report;
-  char line[160];
-  std::snprintf(line, sizeof line, "payload at offset %zu (0x%zX), %s\n", header, header,
-                CountText(walk.records.size(), "record").c_str());
-  out += line;
-  try {
-    const auto date = located->inProgram
-                          ? FindNamedResource(file.first(header - kZeroCount), kResourceData, kDateResourceName)
-                          : std::vector<ResourceBytes>{};
-    if (!date.empty()) {
-      out += "creation date: " + DateTextOf(file.subspan(date[0].fileOffset, date[0].size)) + "\n";
-    }
-  } catch (const PeImageError&) {
-    // Not a Windows program: the payload is listed all the same.
-  }
-  out += "number  offset  end offset   size  kind\n";
-  for (std::size_t i = 0; i < walk.records.size(); ++i) {
-    const IpsRecord& record = walk.records[i];
-    const std::size_t count = record.size > 0 ? record.size : record.runLength;
-    // The last byte the record writes; a run of length 0 writes none.
-    const std::string end = count > 0 ? HexText(std::int64_t{record.offset} + static_cast<std::int64_t>(count) - 1) : "-";
-    std::string kind = "data";
-    if (record.size == 0) {
-      kind = "run of " + HexText(record.runValue);
-      if (record.runValue < 16) kind.insert(kind.size() - 1, "0");
-    }
-    std::snprintf(line, sizeof line, "%6zu  %6s  %10s  %5zu  %s\n", i + 1, HexText(record.offset).c_str(), end.c_str(),
-                  count, kind.c_str());
-    out += line;
-  }
-  if (!walk.complete) inspection.problem = walk.problem;
-  return inspection;
 }

@@ -1,4 +1,4 @@
-#include "song_check.h"
+#include "program/song_check.h"
 
 #include <algorithm>
 #include <cstdint>
