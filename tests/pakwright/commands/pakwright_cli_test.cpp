@@ -322,3 +322,18 @@ TEST_F(PakwrightCommand, MakeFromTwoFilesRefusesWhatDiffRefuses) {
       << err_;
   EXPECT_NE(err_.find("warning: the patched file keeps the last 31 bytes of game.bin"), std::string::npos) << err_;
 }
+
+// Every input is read before any of the work: a file that cannot be read is
+// named before the diff runs or the picture is looked at.
+TEST_F(PakwrightCommand, MakeReadsEveryInputBeforeItWorksOnAny) {
+  Write("game.bin", "The quick brown fox jumps over the lazy dog.");
+  Write("short.bin", "The quick red");
+  Write("notes.txt", "not a picture");
+  EXPECT_EQ(Run("make --program form.exe --original game.bin --modified short.bin --picture notes.txt "
+                "--music missing.xm --out fix.exe"),
+            1);
+  EXPECT_NE(err_.find("pakwright: cannot read missing.xm: No such file or directory; nothing written"),
+            std::string::npos)
+      << err_;
+  EXPECT_FALSE(fs::exists(folder_ / "fix.exe"));
+}
