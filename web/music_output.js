@@ -28,6 +28,15 @@ const music = {
     }
   },
 
+  // The program has no module any more: what plays stops, and the button
+  // has nothing to start.
+  clear() {
+    if (this.module === null) return;
+    this.module = null;
+    if (this.state === 'playing') this.post({ type: 'stop' });
+    this.setState('none');
+  },
+
   setState(state) {
     this.state = state;
     const button = element('music-button');

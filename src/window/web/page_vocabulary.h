@@ -19,6 +19,7 @@ enum class PageEvent : std::uint32_t {
   SelectFileButtonClick,
   PatchButtonClick,
   AboutButtonClick,
+  SideFilesCleared,
   Count  // not an event: how many there are
 };
 
@@ -45,6 +46,9 @@ inline constexpr PageEventRow kPageEvents[] = {
     {PageEvent::SelectFileButtonClick, "SelectFileButtonClick", kSelectFileButtonId, true, true},
     {PageEvent::PatchButtonClick, "PatchButtonClick", kPatchButtonId, false, true},
     {PageEvent::AboutButtonClick, "AboutButtonClick", kAboutButtonId, false, false},
+    // The side files given so far are forgotten, as if the program's folder
+    // had none; the program starts afresh. The maker's preview changes them.
+    {PageEvent::SideFilesCleared, "SideFilesCleared", 0, false, false},
 };
 
 // From the program to the page, while it handles an event, each the moment

@@ -62,6 +62,11 @@ void ProgramSession::Handle(PageEvent event, const std::string& fileName, std::i
     case PageEvent::SelectFileButtonClick: SelectFile(std::move(file), fileName); break;
     case PageEvent::PatchButtonClick: Patch(); break;
     case PageEvent::AboutButtonClick: form1_.AboutButtonClick(); break;
+    case PageEvent::SideFilesCleared:
+      infoText_.reset();
+      music_.reset();
+      Start();
+      break;
     case PageEvent::Count: break;
   }
 }
