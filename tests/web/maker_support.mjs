@@ -72,6 +72,7 @@ export async function make(page) {
 
 // The zip's files by their names inside it.
 export async function unzipped(download, folder) {
+  mkdirSync(folder, { recursive: true });
   const zip = join(folder, download.suggestedFilename());
   writeFileSync(zip, await downloadedBytes(download));
   const into = join(folder, 'unzipped');

@@ -89,9 +89,10 @@ function zipOf(outputs, folder, date) {
   return fflate.zipSync(entries, { level: kZipLevel });
 }
 
-// Deflate's quickest level: the program and its patch hardly shrink at
-// any level, and the page's base64 shrinks nearly as well at this one.
-const kZipLevel = 1;
+// Stored, not deflated: a patch of any size hardly shrinks, nor the page's
+// base64 of it by more than a quarter, and deflating a folder of a 16 MB
+// file's patch took four times as long as making it.
+const kZipLevel = 0;
 
 async function make({ id, ship, settings }) {
   await takePending();
