@@ -32,3 +32,5 @@ DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommen
 
 # playwright-core drives the chromium installed above; it downloads no browser.
 (cd "$(dirname "$0")/../tests/web" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
+# fflate, which the web build puts into maker.html to zip the folder to ship.
+(cd "$(dirname "$0")/../web/maker" && npm ci --no-audit --no-fund)
