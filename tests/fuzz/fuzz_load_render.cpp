@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "player/block_fill.h"
-#include "player/memory_source.h"
+#include "player/mix/block_fill.h"
+#include "player/load/memory_source.h"
 #include "player/player_state.h"
-#include "player/song_loader.h"
+#include "player/load/song_loader.h"
 
 namespace {
 

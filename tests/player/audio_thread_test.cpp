@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "control_fixture.h"
-#include "player/player_entries.h"
+#include "player/control/player_entries.h"
 
 namespace {
 

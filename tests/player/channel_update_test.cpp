@@ -9,7 +9,7 @@
 
 #include "fresh_channel.h"
 #include "player/channel_records.h"
-#include "player/channel_update.h"
+#include "player/sequencer/channel_update.h"
 #include "player/song_model.h"
 
 namespace {

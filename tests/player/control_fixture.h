@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "player/play_song.h"
-#include "player/player_alloc.h"
+#include "player/control/play_song.h"
+#include "player/memory/player_alloc.h"
 #include "player/player_platform.h"
 #include "player/player_state.h"
 #include "simulated_platform.h"

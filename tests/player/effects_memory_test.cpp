@@ -2,7 +2,7 @@
 // last non-zero value it was given.
 #include <gtest/gtest.h>
 
-#include "player/effect_numbers.h"
+#include "player/sequencer/effects/effect_numbers.h"
 #include "sequencer_driver.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "player/oscillator.h"
+#include "player/sequencer/effects/oscillator.h"
 #include "sequencer_driver.h"
 
 namespace {

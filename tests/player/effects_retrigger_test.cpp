@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "player/retrigger.h"
+#include "player/sequencer/effects/retrigger.h"
 #include "sequencer_driver.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The envelope step: the volume and panning envelopes tick by tick, with
 // sustain and loops, and the fade-out of a released note.
 
-#include "player/envelope_step.h"
+#include "player/sequencer/envelope_step.h"
 
 #include <gtest/gtest.h>
 

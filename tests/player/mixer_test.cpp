@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "player/channel_records.h"
-#include "player/mixer.h"
+#include "player/mix/mixer.h"
 #include "player/song_model.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The song's arena: zero-filled aligned blocks, a hard upper bound, and
 // release of everything in one go.
-#include "player/player_alloc.h"
+#include "player/memory/player_alloc.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "player/player_entries.h"
+#include "player/control/player_entries.h"
 #include "player/player_state.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // the channel, and how notes become periods.
 #include <gtest/gtest.h>
 
-#include "player/channel_sound.h"
-#include "player/note_period.h"
-#include "player/row_processing.h"
+#include "player/sequencer/channel_sound.h"
+#include "player/sequencer/note_period.h"
+#include "player/sequencer/row_processing.h"
 #include "sequencer_driver.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <iostream>
 #include <vector>
 
-#include "player/block_fill.h"
+#include "player/mix/block_fill.h"
 #include "player/player_state.h"
 #include "xm_fixtures.h"
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "control_fixture.h"
-#include "player/player_entries.h"
-#include "player/file_source.h"
-#include "player/resource_source.h"
-#include "player/song_source.h"
+#include "player/control/player_entries.h"
+#include "player/load/file_source.h"
+#include "player/load/resource_source.h"
+#include "player/load/song_source.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <iterator>
 #include <utility>
 
-#include "player/block_fill.h"
-#include "player/memory_source.h"
-#include "player/song_loader.h"
+#include "player/mix/block_fill.h"
+#include "player/load/memory_source.h"
+#include "player/load/song_loader.h"
 
 LoadedSong::~LoadedSong() {
   if (Player) DestroySongArena(Player->PlayerHeap);

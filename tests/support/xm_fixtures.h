@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "player/player_alloc.h"
+#include "player/memory/player_alloc.h"
 #include "player/player_state.h"
 #include "xm_writer.h"
 

@@ -25,13 +25,13 @@
 #include <vector>
 
 #include "demo_tune.h"
-#include "player/block_fill.h"
-#include "player/play_song.h"
-#include "player/memory_source.h"
-#include "player/player_alloc.h"
+#include "player/mix/block_fill.h"
+#include "player/control/play_song.h"
+#include "player/load/memory_source.h"
+#include "player/memory/player_alloc.h"
 #include "player/player_state.h"
-#include "player/song_loader.h"
-#include "player/song_source.h"
+#include "player/load/song_loader.h"
+#include "player/load/song_source.h"
 
 namespace {
 

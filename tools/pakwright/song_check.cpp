@@ -5,11 +5,11 @@
 #include <limits>
 #include <memory>
 
-#include "player/load_refusal.h"
-#include "player/memory_source.h"
-#include "player/player_alloc.h"
+#include "player/load/load_refusal.h"
+#include "player/load/memory_source.h"
+#include "player/memory/player_alloc.h"
 #include "player/player_state.h"
-#include "player/song_loader.h"
+#include "player/load/song_loader.h"
 
 namespace {
 

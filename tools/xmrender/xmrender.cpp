@@ -16,14 +16,14 @@
 #include <string_view>
 #include <vector>
 
-#include "player/block_fill.h"
-#include "player/load_refusal.h"
-#include "player/memory_source.h"
-#include "player/player_alloc.h"
-#include "player/player_entries.h"
+#include "player/mix/block_fill.h"
+#include "player/load/load_refusal.h"
+#include "player/load/memory_source.h"
+#include "player/memory/player_alloc.h"
+#include "player/control/player_entries.h"
 #include "player/player_state.h"
-#include "player/song_loader.h"
-#include "player/song_source.h"
+#include "player/load/song_loader.h"
+#include "player/load/song_source.h"
 #include "render_options.h"
 #include "song_info.h"
 #include "wav_file.h"

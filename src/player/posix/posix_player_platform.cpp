@@ -8,7 +8,7 @@
 
 #include "player/output_format.h"
 #include "player/player_platform.h"
-#include "player/zeroed_heap.h"
+#include "player/memory/zeroed_heap.h"
 
 namespace {
 

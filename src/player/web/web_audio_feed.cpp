@@ -1,8 +1,8 @@
 #include "player/web/web_audio_feed.h"
 
-#include "player/block_fill.h"
+#include "player/mix/block_fill.h"
 #include "player/player_state.h"
-#include "player/player_teardown.h"
+#include "player/control/player_teardown.h"
 #include "player/web/web_output_device.h"
 
 namespace {

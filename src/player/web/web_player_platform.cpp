@@ -5,7 +5,7 @@
 // songs come from memory only.
 
 #include "player/player_platform.h"
-#include "player/zeroed_heap.h"
+#include "player/memory/zeroed_heap.h"
 #include "player/web/web_output_device.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <new>
 
-#include "player/block_fill.h"
-#include "player/play_song.h"
+#include "player/mix/block_fill.h"
+#include "player/control/play_song.h"
 #include "player/player_state.h"
 
 namespace {

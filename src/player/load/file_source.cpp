@@ -1,0 +1,39 @@
+#include "player/load/file_source.h"
+
+#include "player/player_platform.h"
+#include "player/load/song_source.h"
+
+namespace {
+
+int FileSourceOpen(SongSource& source) {
+  source.SourceFile =
+      ActivePlayerPlatform().OpenSongFile(static_cast<const char*>(source.SourceName));
+  return source.SourceFile != nullptr ? 1 : 0;
+}
+
+void FileSourceRead(SongSource& source, void* destination, std::int32_t count) {
+  if (count <= 0) return;
+  ActivePlayerPlatform().ReadSongFile(source.SourceFile, destination,
+                                      static_cast<std::uint32_t>(count));
+}
+
+void FileSourceSeek(SongSource& source, std::int32_t offset, std::int32_t origin) {
+  ActivePlayerPlatform().SeekSongFile(source.SourceFile, offset,
+                                      origin == kSeekFromStart ? 0 : 1);
+}
+
+void FileSourceClose(SongSource& source) {
+  ActivePlayerPlatform().CloseSongFile(source.SourceFile);
+  source.SourceFile = nullptr;
+}
+
+}  // namespace
+
+void UseFileSource(SongSource& source, const char* name) {
+  source = SongSource{};
+  source.SourceName = name;
+  source.SourceOpen = FileSourceOpen;
+  source.SourceRead = FileSourceRead;
+  source.SourceSeek = FileSourceSeek;
+  source.SourceClose = FileSourceClose;
+}
