@@ -54,8 +54,8 @@ TEST(AutoVibrato, SweepRampsTheDepthIn) {
     EXPECT_TRUE(c.channel.UpdateFlags & FlagPitch);
   }
   EXPECT_EQ(offsets, (Outputs{0, 2, 4, 6, 8, 8, 8}));
-  EXPECT_EQ(c.channel.AutoVibSweep, 4);
-  EXPECT_EQ(c.channel.AutoVibPos, 7);
+  EXPECT_EQ(c.channel.Envelopes.AutoVibSweep, 4);
+  EXPECT_EQ(c.channel.Envelopes.AutoVibPos, 7);
 }
 
 TEST(AutoVibrato, WaveformsOverOnePeriod) {
@@ -72,7 +72,7 @@ TEST(AutoVibrato, WaveformsOverOnePeriod) {
     Channel c;
     c.instrument.VibratoType = k.type;
     c.instrument.VibratoDepth = 64;
-    c.channel.AutoVibPos = k.position;
+    c.channel.Envelopes.AutoVibPos = k.position;
     c.Update(0);
     EXPECT_EQ(c.channel.PeriodOffset, k.offset) << "type " << int(k.type) << " at " << k.position;
   }
@@ -81,9 +81,9 @@ TEST(AutoVibrato, WaveformsOverOnePeriod) {
 TEST(AutoVibrato, PositionWrapsAt256) {
   Channel c;
   c.instrument.VibratoRate = 200;
-  c.channel.AutoVibPos = 100;
+  c.channel.Envelopes.AutoVibPos = 100;
   c.Update(0);
-  EXPECT_EQ(c.channel.AutoVibPos, 44);
+  EXPECT_EQ(c.channel.Envelopes.AutoVibPos, 44);
 }
 
 TEST(ChannelVolume, FinalVolumeAndSideVolumes) {
@@ -258,6 +258,42 @@ TEST(VoiceSwitch, NewNoteOnASoundingVoiceMovesToThePartner) {
   c.Update(FlagStart, &first);
   EXPECT_EQ(c.channel.Voice, &c.voices[0]);
   EXPECT_EQ(c.voices[1].TargetLeft, 0);
+}
+
+// The partner takes over the sounding voice's step and ramp memory, so a
+// ramp that was running goes on from where it was; the play position, its
+// direction and the gains reached so far start afresh.
+TEST(VoiceSwitch, PartnerTakesOverStepAndRampMemoryAndStartsItsOwnPlay) {
+  XmSample first{}, second{};
+  Channel c;
+  c.Update(FlagStart, &first);
+  MixVoice& old = c.voices[0];
+  old.StepWhole = 3;
+  old.StepFraction = 5;
+  old.RampTargetLeft = 7;
+  old.RampTargetRight = 8;
+  old.RampStepLeft = 0.5f;
+  old.RampStepRight = -0.25f;
+  old.PositionFraction = 99;
+  old.CurrentRight = 12;
+  old.Backward = 1;
+
+  c.Update(FlagStart, &second);
+  const MixVoice& fresh = c.voices[1];
+  ASSERT_EQ(c.channel.Voice, &fresh);
+  EXPECT_EQ(fresh.StepWhole, 3u);
+  EXPECT_EQ(fresh.StepFraction, 5u);
+  EXPECT_EQ(fresh.RampTargetLeft, 7);
+  EXPECT_EQ(fresh.RampTargetRight, 8);
+  EXPECT_EQ(fresh.RampStepLeft, 0.5f);
+  EXPECT_EQ(fresh.RampStepRight, -0.25f);
+  EXPECT_EQ(fresh.Sample, &second);
+  EXPECT_EQ(fresh.PositionFraction, 0u);
+  EXPECT_EQ(fresh.CurrentRight, 0);
+  EXPECT_EQ(fresh.Backward, 0);
+  // The old voice keeps what it plays.
+  EXPECT_EQ(old.PositionFraction, 99u);
+  EXPECT_EQ(old.Backward, 1);
 }
 
 TEST(VoiceSwitch, IdleVoiceIsReusedInPlace) {

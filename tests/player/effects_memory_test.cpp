@@ -89,11 +89,11 @@ TEST(EffectMemory, MultiRetriggerAndTremorKeepBothNibbles) {
     driver.Step();
     const MusicChannel& channel = driver.Channel(0);
     if (c.effect == EffectMultiRetrigger) {
-      EXPECT_EQ(channel.RetrigVolumeOp, c.high);
-      EXPECT_EQ(channel.RetrigInterval, c.low);
+      EXPECT_EQ(channel.Retrig.VolumeOp, c.high);
+      EXPECT_EQ(channel.Retrig.Interval, c.low);
     } else {
-      EXPECT_EQ(channel.TremorOn, c.high);
-      EXPECT_EQ(channel.TremorOff, c.low);
+      EXPECT_EQ(channel.Tremor.On, c.high);
+      EXPECT_EQ(channel.Tremor.Off, c.low);
     }
   }
 }

@@ -103,7 +103,7 @@ TEST(NoteDelay, DelayedStartCases) {
       if (tick == 2) {
         EXPECT_EQ(channel.Volume, c.volume);
         EXPECT_EQ(channel.VolEnvVolume, c.volEnvVolume);
-        EXPECT_EQ(channel.KeyOff, c.starts ? 0 : c.releasedBefore);
+        EXPECT_EQ(channel.Envelopes.KeyOff, c.starts ? 0 : c.releasedBefore);
       }
     }
     EXPECT_EQ(started, c.starts);
@@ -197,13 +197,13 @@ TEST(EnvelopePosition, MovesTheVolumeEnvelope) {
     driver.Step();
     const MusicChannel& channel = driver.Channel(0);
     EXPECT_EQ(channel.VolEnvVolume, c.volumeAtTickZero);
-    EXPECT_EQ(channel.VolEnvDone, c.done);
+    EXPECT_EQ(channel.Envelopes.Volume.Done, c.done);
     if (c.done == 0) {
-      EXPECT_EQ(channel.VolEnvTick, c.param);
+      EXPECT_EQ(channel.Envelopes.Volume.Tick, c.param);
     }
     driver.Step();
     EXPECT_EQ(channel.VolEnvVolume, c.volumeAtTickOne);
-    EXPECT_EQ(channel.VolEnvPoint, c.point);
+    EXPECT_EQ(channel.Envelopes.Volume.Point, c.point);
   }
 }
 
@@ -216,8 +216,8 @@ TEST(EnvelopePosition, WithoutVolumeEnvelopeDoesNothing) {
   driver.PlayRow();
   driver.Step();
   EXPECT_EQ(driver.Channel(0).VolEnvVolume, 64);
-  EXPECT_EQ(driver.Channel(0).VolEnvTick, 0);
-  EXPECT_EQ(driver.Channel(0).VolEnvPoint, 0);
+  EXPECT_EQ(driver.Channel(0).Envelopes.Volume.Tick, 0);
+  EXPECT_EQ(driver.Channel(0).Envelopes.Volume.Point, 0);
 }
 
 // E54 changes the sample record: the note of its own row keeps its period,

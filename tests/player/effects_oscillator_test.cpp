@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "player/sequencer/effects/oscillator.h"
+#include "player/sequencer/effects/vibrato_tremolo.h"
 #include "sequencer_driver.h"
 
 namespace {
@@ -112,7 +112,8 @@ TEST(Oscillator, TremoloControlLeavesTheVibratoSine) {
   SequencerDriver driver(module);
   ASSERT_TRUE(driver.Loaded());
   driver.PlayRow();
-  EXPECT_EQ(driver.Channel(0).WaveControl, 0x20);
+  EXPECT_EQ(driver.Channel(0).Tremolo.Control, 2);
+  EXPECT_EQ(driver.Channel(0).Vibrato.Control, 0);
   driver.Step();
   std::vector<int32_t> tremolo, vibrato;
   for (int tick = 1; tick < 6; ++tick) {
@@ -141,9 +142,9 @@ TEST(Oscillator, ControlFourOrMoreKeepsThePositionAtANewInstrument) {
     SequencerDriver driver(module);
     ASSERT_TRUE(driver.Loaded());
     driver.PlayRows(2);
-    ASSERT_EQ(driver.Channel(0).VibratoPos, 24);
+    ASSERT_EQ(driver.Channel(0).Vibrato.Pos, 24);
     driver.Step();
-    EXPECT_EQ(driver.Channel(0).VibratoPos, c.keeps ? 24 : 0);
+    EXPECT_EQ(driver.Channel(0).Vibrato.Pos, c.keeps ? 24 : 0);
   }
 }
 

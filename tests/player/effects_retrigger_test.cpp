@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "player/sequencer/effects/retrigger.h"
+#include "player/sequencer/effects/note_effects.h"
 #include "sequencer_driver.h"
 
 namespace {
@@ -113,8 +113,8 @@ TEST(Tremor, SoundsThreeTicksAndMutesTwoAcrossRows) {
   }
   EXPECT_EQ(muted, (std::vector<bool>{false, false, false, true, true, false, false, false, true,
                                       true, false, false}));
-  EXPECT_EQ(driver.Channel(0).TremorOn, 2);
-  EXPECT_EQ(driver.Channel(0).TremorOff, 1);
+  EXPECT_EQ(driver.Channel(0).Tremor.On, 2);
+  EXPECT_EQ(driver.Channel(0).Tremor.Off, 1);
 }
 
 }  // namespace

@@ -79,8 +79,8 @@ TEST(RowFlow, PatternLoopPlaysItsRowsThreeTimes) {
   }
   expected.push_back(16);
   EXPECT_EQ(rows, expected);
-  EXPECT_EQ(driver.Channel(1).LoopCount, 0);
-  EXPECT_EQ(driver.Channel(1).LoopRow, 8);
+  EXPECT_EQ(driver.Channel(1).Loop.Count, 0);
+  EXPECT_EQ(driver.Channel(1).Loop.Row, 8);
 }
 
 TEST(RowFlow, PatternDelayStretchesTheRowAndTheVibratoRunsOn) {
@@ -93,12 +93,12 @@ TEST(RowFlow, PatternDelayStretchesTheRowAndTheVibratoRunsOn) {
   EXPECT_EQ(driver.Song().PatternDelayTicks, 12);
   int ticks = 1;
   int vibratoSteps = 1;  // tick 0 runs one step
-  uint8_t lastPos = driver.Channel(0).VibratoPos;
+  uint8_t lastPos = driver.Channel(0).Vibrato.Pos;
   while (driver.Song().Tick != 0) {
     driver.Step();
     ++ticks;
-    if (driver.Channel(0).VibratoPos != lastPos) ++vibratoSteps;
-    lastPos = driver.Channel(0).VibratoPos;
+    if (driver.Channel(0).Vibrato.Pos != lastPos) ++vibratoSteps;
+    lastPos = driver.Channel(0).Vibrato.Pos;
   }
   EXPECT_EQ(ticks, 18);
   EXPECT_EQ(vibratoSteps, 18);

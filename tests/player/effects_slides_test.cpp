@@ -100,7 +100,7 @@ TEST(Slides, TonePortamentoWithoutNoteKeepsTheLastTarget) {
   EXPECT_EQ(driver.Channel(0).Period, 4608 - 5 * 128);
   driver.PlayRows(2);
   EXPECT_EQ(driver.Channel(0).Period, 3840);
-  EXPECT_EQ(driver.Channel(0).PortaTarget, 3840);
+  EXPECT_EQ(driver.Channel(0).TonePorta.Target, 3840);
 }
 
 }  // namespace

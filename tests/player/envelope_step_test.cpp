@@ -34,7 +34,7 @@ std::vector<int32_t> VolumeOutputs(const XmInstrument& instrument, int ticks, in
   MusicChannel channel = FreshChannel();
   std::vector<int32_t> out;
   for (int t = 0; t < ticks; ++t) {
-    if (t == releaseAt) channel.KeyOff = 1;
+    if (t == releaseAt) channel.Envelopes.KeyOff = 1;
     StepEnvelope(channel, instrument, FlagVolume);
     out.push_back(channel.VolEnvVolume);
   }
@@ -48,7 +48,7 @@ TEST(Envelope, FallsInFixedPointStepsAndLandsOnThePoint) {
   EXPECT_EQ(VolumeOutputs(instrument, 14), (Outputs{64, 57, 51, 44, 38, 32, 25, 19, 12, 6, 0, 0, 0, 0}));
   MusicChannel channel = FreshChannel();
   for (int t = 0; t < 11; ++t) StepEnvelope(channel, instrument, FlagVolume);
-  EXPECT_TRUE(channel.VolEnvDone);
+  EXPECT_TRUE(channel.Envelopes.Volume.Done);
   EXPECT_EQ(channel.UpdateFlags, FlagVolume);
 }
 
@@ -60,7 +60,7 @@ TEST(Envelope, SustainHoldsWithTheTickFrozenUntilRelease) {
   EXPECT_EQ(VolumeOutputs(instrument, 12, 7), (Outputs{0, 16, 32, 48, 64, 64, 64, 64, 56, 48, 40, 32}));
   MusicChannel channel = FreshChannel();
   for (int t = 0; t < 7; ++t) StepEnvelope(channel, instrument, FlagVolume);
-  EXPECT_EQ(channel.VolEnvTick, 4);
+  EXPECT_EQ(channel.Envelopes.Volume.Tick, 4);
 }
 
 TEST(Envelope, LoopJumpsBackAndKeepsRunningAfterRelease) {
@@ -111,7 +111,7 @@ TEST(FadeOut, ReleasedNoteWithoutEnvelopeIsCutAtTheRow) {
   XmInstrument instrument{};
   instrument.FadeOutStep = 1000;
   MusicChannel channel = FreshChannel();
-  channel.KeyOff = 1;
+  channel.Envelopes.KeyOff = 1;
   StepEnvelopesAndFadeOut(channel, instrument, false);
   EXPECT_EQ(channel.VolEnvVolume, 64);  // only the row start cuts it
   EXPECT_EQ(channel.UpdateFlags, FlagVolume);
@@ -131,7 +131,7 @@ TEST(FadeOut, ReleasedNoteWithEnvelopeFadesByItsStepDownToZero) {
     XmInstrument instrument = VolumeEnvelope({{0, 64}, {100, 64}}, EnvelopeOn);
     instrument.FadeOutStep = c.step;
     MusicChannel channel = FreshChannel();
-    channel.KeyOff = 1;
+    channel.Envelopes.KeyOff = 1;
     for (int t = 0; t < c.ticks; ++t) StepEnvelopesAndFadeOut(channel, instrument, t == 0);
     EXPECT_EQ(channel.FadeOut, c.fade) << "step " << c.step << ", " << c.ticks << " ticks";
     EXPECT_EQ(channel.VolEnvVolume, 64);

@@ -2,9 +2,8 @@
 // the channel, and how notes become periods.
 #include <gtest/gtest.h>
 
-#include "player/sequencer/channel_sound.h"
+#include "player/sequencer/sequencer.h"
 #include "player/sequencer/note_period.h"
-#include "player/sequencer/row_processing.h"
 #include "sequencer_driver.h"
 
 namespace {
@@ -75,7 +74,7 @@ TEST(RowProcessing, NoteWithoutInstrumentAfterReleaseStaysReleased) {
     driver.Step();
     EXPECT_NE(channel.UpdateFlags & FlagStart, 0);
     EXPECT_EQ(channel.Period, LinearPeriod(60));
-    EXPECT_EQ(channel.KeyOff, 1);
+    EXPECT_EQ(channel.Envelopes.KeyOff, 1);
     if (c.volumeEnvelope) {
       EXPECT_EQ(channel.VolEnvVolume, 64);
       EXPECT_EQ(channel.FadeOut, fadeBefore - 1024);
@@ -83,6 +82,38 @@ TEST(RowProcessing, NoteWithoutInstrumentAfterReleaseStaysReleased) {
       EXPECT_EQ(channel.VolEnvVolume, 0);
     }
   }
+}
+
+// An instrument number sets the envelopes, the auto-vibrato and the release
+// back to their start; the row start's envelope step then takes the first
+// step of the new run.
+TEST(RowProcessing, InstrumentNumberRestartsEnvelopesAutoVibratoAndRelease) {
+  xmwriter::Module module = SequencerSong();
+  xmwriter::Instrument& instrument = module.Instruments[0];
+  instrument.Volume.Points = {{0, 64}, {4, 0}, {8, 64}, {100, 32}};
+  instrument.Volume.Type = 1;
+  instrument.VibratoSweep = 10;
+  instrument.VibratoDepth = 4;
+  instrument.VibratoRate = 5;
+  module.SetCell(0, 0, 0, Cell{kC4, 1, 0, 0, 0});
+  module.SetCell(0, 1, 0, Cell{kKeyOffNote, 0, 0, 0, 0});
+  module.SetCell(0, 2, 0, Cell{0, 1, 0, 0, 0});
+  SequencerDriver driver(module);
+  ASSERT_TRUE(driver.Loaded());
+  driver.PlayRows(2);
+  const MusicChannel& channel = driver.Channel(0);
+  ASSERT_EQ(channel.Envelopes.KeyOff, 1);
+  ASSERT_EQ(channel.Envelopes.Volume.Tick, 12);
+  ASSERT_EQ(channel.Envelopes.AutoVibSweep, 10);
+
+  driver.Step();
+  EXPECT_EQ(channel.Envelopes.KeyOff, 0);
+  EXPECT_EQ(channel.Envelopes.Volume.Tick, 1);
+  EXPECT_EQ(channel.Envelopes.Volume.Point, 1);
+  EXPECT_EQ(channel.Envelopes.Volume.Done, 0);
+  EXPECT_EQ(channel.VolEnvVolume, 64);
+  EXPECT_EQ(channel.Envelopes.AutoVibSweep, 1);
+  EXPECT_EQ(channel.Envelopes.AutoVibPos, 5);
 }
 
 TEST(RowProcessing, TonePortamentoNoteOnlySetsTheTarget) {
@@ -114,8 +145,8 @@ TEST(RowProcessing, TonePortamentoNoteOnlySetsTheTarget) {
     driver.Step();
     EXPECT_EQ(channel.Period, LinearPeriod(48));
     EXPECT_EQ(channel.NotePeriod, LinearPeriod(60));
-    EXPECT_EQ(channel.PortaTarget, LinearPeriod(60));
-    EXPECT_EQ(channel.PortaSpeed, c.portaSpeed);
+    EXPECT_EQ(channel.TonePorta.Target, LinearPeriod(60));
+    EXPECT_EQ(channel.TonePorta.Speed, c.portaSpeed);
     EXPECT_EQ(channel.UpdateFlags & FlagStart, 0);
     // The instrument number is not taken over, but it still resets the
     // volume from the sample that is playing.
@@ -155,9 +186,9 @@ TEST(RowProcessing, ReleaseByKeyOffNoteOrEffectK) {
     ASSERT_TRUE(driver.Loaded());
     driver.PlayRow();
     MusicChannel& channel = driver.Channel(0);
-    EXPECT_EQ(channel.KeyOff, 0);
+    EXPECT_EQ(channel.Envelopes.KeyOff, 0);
     driver.Step();
-    EXPECT_EQ(channel.KeyOff, 1);
+    EXPECT_EQ(channel.Envelopes.KeyOff, 1);
     EXPECT_EQ(channel.VolEnvVolume, c.volEnvVolume);
   }
 }
@@ -195,8 +226,8 @@ TEST(RowProcessing, VolumeColumnAtTickZeroAndOnLaterTicks) {
       switch (c.field) {
         case Volume: return channel.Volume;
         case Panning: return channel.Panning;
-        case VibratoSpeed: return int32_t{channel.VibratoSpeed};
-        case VibratoDepth: return int32_t{channel.VibratoDepth};
+        case VibratoSpeed: return int32_t{channel.Vibrato.Speed};
+        case VibratoDepth: return int32_t{channel.Vibrato.Depth};
       }
       return 0;
     };

@@ -1,5 +1,5 @@
 // The tempo as the length of a tick: 120000 / BPM output frames.
-#include "player/tempo.h"
+#include "player/song_model.h"
 
 #include <gtest/gtest.h>
 

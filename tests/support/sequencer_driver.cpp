@@ -1,6 +1,6 @@
 #include "sequencer_driver.h"
 
-#include "player/sequencer/tick_start.h"
+#include "player/sequencer/sequencer.h"
 
 SequencerDriver::SequencerDriver(const xmwriter::Module& module) : loaded_(LoadModule(module)) {}
 

@@ -7,7 +7,6 @@
 
 #include "player/load/load_refusal.h"
 #include "player/player_state.h"
-#include "player/tempo.h"
 
 static_assert(std::endian::native == std::endian::little,
               "16-bit sample data is read straight into the frames");

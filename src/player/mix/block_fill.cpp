@@ -10,7 +10,7 @@
 #include "player/mix/mixer.h"
 #include "player/player_state.h"
 #include "player/song_model.h"
-#include "player/sequencer/tick_start.h"
+#include "player/sequencer/sequencer.h"
 
 namespace {
 

@@ -56,14 +56,15 @@ constexpr int64_t kMaxFrequency = 768000;
 constexpr double kVolumeScale = 255.0 / 34359738368.0;
 
 void ApplyAutoVibrato(MusicChannel& channel, const XmInstrument& instrument) {
-  int wave = AutoVibratoWave(instrument.VibratoType, channel.AutoVibPos & 255);
+  EnvelopeState& state = channel.Envelopes;
+  int wave = AutoVibratoWave(instrument.VibratoType, state.AutoVibPos & 255);
   int32_t depth = instrument.VibratoDepth * wave;
-  if (instrument.VibratoSweep != 0) depth = channel.AutoVibSweep * depth / instrument.VibratoSweep;
+  if (instrument.VibratoSweep != 0) depth = state.AutoVibSweep * depth / instrument.VibratoSweep;
   channel.PeriodOffset += depth >> 6;
-  channel.AutoVibSweep = std::min<int32_t>(channel.AutoVibSweep + 1, instrument.VibratoSweep);
+  state.AutoVibSweep = std::min<int32_t>(state.AutoVibSweep + 1, instrument.VibratoSweep);
   channel.UpdateFlags |= FlagPitch;
-  channel.AutoVibPos += instrument.VibratoRate;
-  if (channel.AutoVibPos >= 256) channel.AutoVibPos -= 256;
+  state.AutoVibPos += instrument.VibratoRate;
+  if (state.AutoVibPos >= 256) state.AutoVibPos -= 256;
 }
 
 // The voice that shares the channel's pair with `voice`.
@@ -76,9 +77,11 @@ void StartNote(const XmSong& song, MusicChannel& channel, const XmSample* sample
   MixVoice* voice = channel.Voice;
   if (voice->Sample != nullptr) {
     // The sounding note keeps its sample and position on its own voice and
-    // ramps down to silence while the new one starts on the partner.
+    // ramps down to silence while the new one starts on the partner, from
+    // the sounding voice's gains, step and ramp memory; what belongs to
+    // playing a sample is set afresh below.
     MixVoice* fresh = PartnerOf(song, voice);
-    CopyVoiceHead(*fresh, *voice);
+    *fresh = *voice;
     channel.Voice = fresh;
     voice->FinalVolume = 0;
     voice->TargetRight = 0;

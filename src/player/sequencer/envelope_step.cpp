@@ -14,12 +14,9 @@ namespace {
 // The state of one envelope of a channel and the instrument's description
 // of it, gathered so that both envelopes share one stepping routine.
 struct EnvelopeView {
-  int32_t& tick;
-  int32_t& point;
-  int32_t& slope;
+  EnvelopeCursor& cursor;
   int32_t& value16;
   int32_t& output;
-  uint8_t& done;
   const EnvelopePoint* points;
   int count;
   int sustain;
@@ -31,14 +28,12 @@ struct EnvelopeView {
 EnvelopeView ViewOf(MusicChannel& channel, const XmInstrument& instrument, uint8_t which) {
   constexpr int kMaxPoints = static_cast<int>(kEnvelopePoints);
   if (which == FlagVolume) {
-    return {channel.VolEnvTick,      channel.VolEnvPoint,    channel.VolEnvSlope,
-            channel.VolEnvValue16,   channel.VolEnvVolume,   channel.VolEnvDone,
+    return {channel.Envelopes.Volume, channel.VolEnvValue16, channel.VolEnvVolume,
             instrument.VolumeEnvelope, std::min<int>(instrument.VolumePointCount, kMaxPoints),
             instrument.VolumeSustain, instrument.VolumeLoopStart, instrument.VolumeLoopEnd,
             instrument.VolumeType};
   }
-  return {channel.PanEnvTick,       channel.PanEnvPoint,    channel.PanEnvSlope,
-          channel.PanEnvValue16,    channel.PanEnvPanning,  channel.PanEnvDone,
+  return {channel.Envelopes.Panning, channel.PanEnvValue16, channel.PanEnvPanning,
           instrument.PanningEnvelope, std::min<int>(instrument.PanningPointCount, kMaxPoints),
           instrument.PanningSustain, instrument.PanningLoopStart, instrument.PanningLoopEnd,
           instrument.PanningType};
@@ -61,47 +56,48 @@ int32_t EnvelopeSlope(const EnvelopePoint& from, const EnvelopePoint& to) {
 void StepEnvelope(MusicChannel& channel, const XmInstrument& instrument, uint8_t which) {
   channel.UpdateFlags |= which;
   EnvelopeView env = ViewOf(channel, instrument, which);
-  if (env.done) return;
+  EnvelopeCursor& at = env.cursor;
+  if (at.Done) return;
 
-  if (env.point < env.count) {
-    if (env.tick != env.points[env.point].X) {
-      env.value16 = WrapAdd(env.value16, env.slope);
+  if (at.Point < env.count) {
+    if (at.Tick != env.points[at.Point].X) {
+      env.value16 = WrapAdd(env.value16, at.Slope);
     } else {
       // A loop whose start or end lies past the used points cannot be
       // followed without leaving the envelope, so it is ignored.
       bool loopUsable = env.loopStart < env.count && env.loopEnd < env.count;
-      if ((env.type & EnvelopeLoop) && loopUsable && env.point == env.loopEnd) {
-        env.point = env.loopStart;
-        env.tick = env.points[env.point].X;
+      if ((env.type & EnvelopeLoop) && loopUsable && at.Point == env.loopEnd) {
+        at.Point = env.loopStart;
+        at.Tick = env.points[at.Point].X;
       }
-      const EnvelopePoint& here = env.points[env.point];
+      const EnvelopePoint& here = env.points[at.Point];
       env.output = here.Y;
-      if (env.point == env.count - 1) {
-        env.done = 1;
+      if (at.Point == env.count - 1) {
+        at.Done = 1;
         return;
       }
-      if ((env.type & EnvelopeSustain) && env.point == env.sustain && !channel.KeyOff) return;
+      if ((env.type & EnvelopeSustain) && at.Point == env.sustain && !channel.Envelopes.KeyOff) return;
 
-      const EnvelopePoint& next = env.points[env.point + 1];
-      env.point += 1;
+      const EnvelopePoint& next = env.points[at.Point + 1];
+      at.Point += 1;
       env.value16 = static_cast<int32_t>(static_cast<uint32_t>(here.Y) << 16);
-      env.slope = EnvelopeSlope(here, next);
+      at.Slope = EnvelopeSlope(here, next);
     }
   }
   env.output = env.value16 >> 16;
-  env.tick += 1;
+  at.Tick += 1;
 }
 
 void StepEnvelopesAndFadeOut(MusicChannel& channel, const XmInstrument& instrument,
                              bool atRowStart) {
   if (instrument.VolumeType & EnvelopeOn) {
     StepEnvelope(channel, instrument, FlagVolume);
-  } else if (atRowStart && channel.KeyOff) {
+  } else if (atRowStart && channel.Envelopes.KeyOff) {
     // A released note without a volume envelope is cut at once.
     channel.VolEnvVolume = 0;
   }
   if (instrument.PanningType & EnvelopeOn) StepEnvelope(channel, instrument, FlagPanning);
-  if (channel.KeyOff) {
+  if (channel.Envelopes.KeyOff) {
     channel.FadeOut = std::max<int32_t>(channel.FadeOut - instrument.FadeOutStep, 0);
     if (!atRowStart) channel.UpdateFlags |= FlagVolume;
   }

@@ -3,8 +3,8 @@
 #include "player/channel_records.h"
 #include "player/sequencer/effects/effect_numbers.h"
 #include "player/sequencer/effects/handler_table.h"
-#include "player/sequencer/effects/oscillator.h"
-#include "player/sequencer/effects/tone_portamento.h"
+#include "player/sequencer/effects/pitch_effects.h"
+#include "player/sequencer/effects/vibrato_tremolo.h"
 
 // Both tables are indexed by the command, the high nibble of the byte; each
 // handler gets the whole byte and takes its low nibble y as its argument.
@@ -35,14 +35,14 @@ void VolumeSlideUp(MusicChannel& channel, uint8_t command) {
 }
 
 void SetVibratoSpeed(MusicChannel& channel, uint8_t command) {
-  channel.VibratoSpeed = LowNibble(command);
+  channel.Vibrato.Speed = LowNibble(command);
 }
 
 void SetVibratoDepth(MusicChannel& channel, uint8_t command) {
-  channel.VibratoDepth = static_cast<int8_t>(LowNibble(command));
+  channel.Vibrato.Depth = static_cast<int8_t>(LowNibble(command));
 }
 
-void Vibrato(MusicChannel& channel, uint8_t command) {
+void SetDepthAndVibrate(MusicChannel& channel, uint8_t command) {
   SetVibratoDepth(channel, command);
   VibratoStep(channel);
 }
@@ -64,12 +64,12 @@ void PanningSlideRight(MusicChannel& channel, uint8_t command) {
 
 // The note of the row only sets the target; the sample keeps playing.
 void StartTonePorta(MusicChannel& channel, uint8_t command) {
-  if (LowNibble(command) != 0) channel.PortaSpeed = static_cast<uint8_t>(LowNibble(command) * 16);
+  if (LowNibble(command) != 0) channel.TonePorta.Speed = static_cast<uint8_t>(LowNibble(command) * 16);
   channel.UpdateFlags &= static_cast<uint8_t>(~FlagStart);
-  channel.PortaTarget = channel.NotePeriod;
+  channel.TonePorta.Target = channel.NotePeriod;
 }
 
-void TonePorta(MusicChannel& channel, uint8_t) { TonePortaStep(channel); }
+void PortaTowardTarget(MusicChannel& channel, uint8_t) { TonePortaStep(channel); }
 
 constexpr auto kRowStart = MakeHandlerTable<VolumeColumnHandler, kNibbleValues>({
     {VolumeColumnSetVolume, VolumeColumnSetVolumeLast, SetVolume},
@@ -90,10 +90,10 @@ constexpr auto kRowStart = MakeHandlerTable<VolumeColumnHandler, kNibbleValues>(
 constexpr auto kLaterTicks = MakeHandlerTable<VolumeColumnHandler, kNibbleValues>({
     {VolumeColumnSlideDown, VolumeSlideDown},
     {VolumeColumnSlideUp, VolumeSlideUp},
-    {VolumeColumnVibrato, Vibrato},
+    {VolumeColumnVibrato, SetDepthAndVibrate},
     {VolumeColumnPanningSlideLeft, PanningSlideLeft},
     {VolumeColumnPanningSlideRight, PanningSlideRight},
-    {VolumeColumnTonePorta, TonePorta},
+    {VolumeColumnTonePorta, PortaTowardTarget},
 });
 
 }  // namespace

@@ -1,11 +1,14 @@
-#include "player/sequencer/effects/row_flow.h"
+#include "player/sequencer/effects/flow_effects.h"
 
 #include "player/channel_records.h"
 #include "player/sequencer/effects/effect_numbers.h"
-#include "player/sequencer/effects/row_context.h"
+#include "player/sequencer/effects/effect_tables.h"
 #include "player/song_model.h"
 
 namespace {
+
+// F below this sets the speed, from it on the tempo.
+constexpr uint8_t kFirstTempo = 0x20;
 
 // The order after the current one; the end of the song wraps to order 0.
 int32_t FollowingOrder(const XmSong& song, int32_t order) {
@@ -32,16 +35,17 @@ void PatternBreak(uint8_t param, MusicChannel&, RowContext& context) {
 // E60 marks the loop start; E6y jumps back to it until it has done so y times.
 void PatternLoop(uint8_t y, MusicChannel& channel, RowContext& context) {
   XmSong& song = *context.Song;
+  PatternLoopMemory& loop = channel.Loop;
   if (y == 0) {
-    channel.LoopRow = song.Row;
+    loop.Row = song.Row;
     return;
   }
-  if (channel.LoopCount == 0) {
-    channel.LoopCount = y;
-    song.NextRow = channel.LoopRow;
+  if (loop.Count == 0) {
+    loop.Count = y;
+    song.NextRow = loop.Row;
     return;
   }
-  if (--channel.LoopCount != 0) song.NextRow = channel.LoopRow;
+  if (--loop.Count != 0) song.NextRow = loop.Row;
 }
 
 // The row lasts y + 1 times the speed in force now; the last one of the row
@@ -49,4 +53,14 @@ void PatternLoop(uint8_t y, MusicChannel& channel, RowContext& context) {
 void PatternDelay(uint8_t y, MusicChannel&, RowContext& context) {
   XmSong& song = *context.Song;
   song.PatternDelayTicks = y * song.Speed;
+}
+
+// Acts at once: the block fill reads Speed and SamplesPerTick after this
+// tick's processing.
+void SetSpeedOrTempo(uint8_t param, MusicChannel&, RowContext& context) {
+  if (param < kFirstTempo) {
+    context.Song->Speed = param;
+  } else {
+    SetTempo(*context.Song, param);
+  }
 }
