@@ -18,10 +18,10 @@
 
 #include "player/channel_records.h"
 #include "player/load/load_refusal.h"
-#include "player/output_format.h"
-#include "player/memory/player_alloc.h"
-#include "player/song_model.h"
 #include "player/load/song_source.h"
+#include "player/memory/player_alloc.h"
+#include "player/output_format.h"
+#include "player/song_model.h"
 
 inline constexpr uint32_t kSongTitleBytes = 24;
 inline constexpr uint32_t kFullVolumeDivisor = 16;

@@ -1,16 +1,14 @@
 #include "player/control/play_song.h"
 
 #include "player/control/audio_thread.h"
-#include "player/mix/block_fill.h"
-#include "player/load/file_source.h"
-#include "player/load/memory_source.h"
-#include "player/memory/player_heap.h"
-#include "player/player_platform.h"
-#include "player/player_state.h"
 #include "player/control/player_teardown.h"
-#include "player/load/resource_source.h"
+#include "player/load/platform_sources.h"
 #include "player/load/song_loader.h"
 #include "player/load/song_source.h"
+#include "player/memory/player_heap.h"
+#include "player/mix/block_fill.h"
+#include "player/player_platform.h"
+#include "player/player_state.h"
 
 namespace {
 

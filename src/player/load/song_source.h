@@ -1,6 +1,7 @@
-// Where LoadSong reads a module from: a memory block, a program resource or
-// a file. LoadSong reads only through SourceRead and SourceSeek and never
-// looks at their outcome; a source that ends early simply delivers nothing.
+// Where LoadSong reads a module from: a memory block here, a file or a
+// program resource through the player's platform (platform_sources.h).
+// LoadSong reads only through SourceRead and SourceSeek and never looks at
+// their outcome; a source that ends early simply delivers nothing.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,7 @@ struct SongSource {
   // holds the resource (0: the program itself).
   const void* SourceName;
   std::uintptr_t SourceModule;
-  // Chosen by the owner of the source; SourceOpen returns 0 on failure.
+  // Chosen by the Use...Source functions; SourceOpen returns 0 on failure.
   int (*SourceOpen)(SongSource& source);
   void (*SourceRead)(SongSource& source, void* destination, int32_t count);
   void (*SourceSeek)(SongSource& source, int32_t offset, int32_t origin);
@@ -37,3 +38,10 @@ inline void SourceRead(SongSource& source, void* destination, int32_t count) {
 inline void SourceSeek(SongSource& source, int32_t offset, int32_t origin) {
   source.SourceSeek(source, offset, origin);
 }
+
+// Makes source a memory source over length bytes at data, positioned at 0;
+// opening and closing it do nothing. A read copies what lies before
+// SourceLength and advances SourcePos by the full count; a seek to a target
+// below 0 or beyond SourceLength is ignored. SourcePos never overflows: it
+// stops at INT32_MAX.
+void UseMemorySource(SongSource& source, const void* data, int32_t length);

@@ -9,8 +9,8 @@
 
 #include "player/mix/mixer.h"
 #include "player/player_state.h"
-#include "player/song_model.h"
 #include "player/sequencer/sequencer.h"
+#include "player/song_model.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // blocks (zeroed_heap.h). A page opens no files by name and has no program resources, so
 // songs come from memory only.
 
-#include "player/player_platform.h"
 #include "player/memory/zeroed_heap.h"
+#include "player/player_platform.h"
 #include "player/web/web_output_device.h"
 
 namespace {

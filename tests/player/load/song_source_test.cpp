@@ -1,6 +1,5 @@
 // The memory source: reads past the end deliver nothing but still advance,
 // seeks out of range are ignored.
-#include "player/load/memory_source.h"
 #include "player/load/song_source.h"
 
 #include <gtest/gtest.h>

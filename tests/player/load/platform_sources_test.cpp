@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "control_fixture.h"
+#include "control/control_fixture.h"
 #include "player/control/player_entries.h"
-#include "player/load/file_source.h"
-#include "player/load/resource_source.h"
+#include "player/load/platform_sources.h"
 #include "player/load/song_source.h"
 
 namespace {

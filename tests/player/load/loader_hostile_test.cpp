@@ -24,12 +24,12 @@ TEST(LoadSongHostile, PatternWithoutRowsButWithDataStaysEmpty) {
   module.Patterns[0].RawData = xmwriter::EncodeCells({{49, 1, 0, 0, 0}}, 1, xmwriter::CellEncoding::Packed);
   module.SetCell(1, 0, 0, {50, 1, 0, 0, 0});
   LoadedSong loaded = LoadModule(module);
-  ASSERT_EQ(loaded.Result, 1);
-  ExpectModelInvariants(*loaded.Player);
-  EXPECT_EQ(loaded.Pattern(0).RowCount, 0);
-  EXPECT_NE(loaded.Pattern(0).PackedSize, 0);
-  EXPECT_EQ(loaded.Pattern(1).RowCount, 64);
-  EXPECT_EQ(loaded.Pattern(1).Cells[0].Note, 50);
+  ASSERT_TRUE(loaded.Loaded());
+  ExpectModelInvariants(loaded.Player());
+  EXPECT_EQ(PatternOf(loaded, 0).RowCount, 0);
+  EXPECT_NE(PatternOf(loaded, 0).PackedSize, 0);
+  EXPECT_EQ(PatternOf(loaded, 1).RowCount, 64);
+  EXPECT_EQ(PatternOf(loaded, 1).Cells[0].Note, 50);
 }
 
 // A sample header shorter than 40 bytes gives only the fields it holds; the
@@ -61,17 +61,17 @@ TEST(LoadSongHostile, ShortSampleHeadersGiveZeroForTheMissingFields) {
     }
     module.Instruments.push_back(xmwriter::SingleSampleInstrument(Sample::Pcm8({9})));
     LoadedSong loaded = LoadModule(module);
-    ASSERT_EQ(loaded.Result, 1) << c.headerSize;
-    ExpectModelInvariants(*loaded.Player);
+    ASSERT_TRUE(loaded.Loaded()) << c.headerSize;
+    ExpectModelInvariants(loaded.Player());
     for (int s = 0; s < 2; ++s) {
-      const XmSample& got = loaded.Sample(0, s);
+      const XmSample& got = SampleOf(loaded, 0, s);
       EXPECT_EQ(got.Length, c.length) << c.headerSize;
       EXPECT_EQ(got.Volume, c.volume) << c.headerSize;
       EXPECT_EQ(got.Panning, c.panning) << c.headerSize;
       EXPECT_EQ(got.RelativeNote, c.relativeNote) << c.headerSize;
     }
     // Everything after the instrument is still found.
-    EXPECT_EQ(loaded.Sample(1, 0).Data[0], 9 * 256) << c.headerSize;
+    EXPECT_EQ(SampleOf(loaded, 1, 0).Data[0], 9 * 256) << c.headerSize;
   }
 }
 
@@ -82,12 +82,12 @@ TEST(LoadSongHostile, InstrumentCountZeroStillHasAnEmptyInstrumentZero) {
     Module module = BasicModule();
     module.InstrumentCount = count;
     LoadedSong loaded = LoadModule(module);
-    ASSERT_EQ(loaded.Result, 1);
-    ExpectModelInvariants(*loaded.Player);
+    ASSERT_TRUE(loaded.Loaded());
+    ExpectModelInvariants(loaded.Player());
     EXPECT_EQ(loaded.Song().InstrumentCount, count);
-    EXPECT_EQ(loaded.Pattern(0).Cells[0].Instrument, 0);
-    EXPECT_EQ(loaded.Pattern(0).Cells[0].Note, 49);
-    const XmInstrument& zero = loaded.Instrument(0);
+    EXPECT_EQ(PatternOf(loaded, 0).Cells[0].Instrument, 0);
+    EXPECT_EQ(PatternOf(loaded, 0).Cells[0].Note, 49);
+    const XmInstrument& zero = InstrumentOf(loaded, 0);
     for (const XmSample* s : zero.Samples) EXPECT_EQ(s, nullptr);
     for (uint8_t n : zero.SampleMap) EXPECT_EQ(n, 0);
     EXPECT_EQ(zero.VolumeType, 0);
@@ -128,9 +128,9 @@ TEST(LoadSongHostile, EnvelopePointsOutOfRangeAreKeptInside) {
       e->Type = c.type;
     }
     LoadedSong loaded = LoadModule(module);
-    ASSERT_EQ(loaded.Result, 1) << c.name;
-    ExpectModelInvariants(*loaded.Player);
-    const XmInstrument& i = loaded.Instrument(0);
+    ASSERT_TRUE(loaded.Loaded()) << c.name;
+    ExpectModelInvariants(loaded.Player());
+    const XmInstrument& i = InstrumentOf(loaded, 0);
     EXPECT_EQ(i.VolumePointCount, c.expectedCount) << c.name;
     EXPECT_EQ(i.VolumeType, c.expectedType) << c.name;
     EXPECT_EQ(i.PanningPointCount, c.expectedCount) << c.name;
@@ -166,7 +166,7 @@ TEST(LoadSongHostile, SizeFieldsPointingAnywhere) {
     Module module = BasicModule();
     c.change(module);
     LoadedSong loaded = LoadModule(module, size_t{64} << 20);
-    if (loaded.Result) ExpectModelInvariants(*loaded.Player);
+    if (loaded.Loaded()) ExpectModelInvariants(loaded.Player());
   }
 }
 
@@ -185,7 +185,7 @@ TEST(LoadSongHostile, EveryTruncationLoadsOrFailsCleanly) {
   module.Instruments.push_back(two);
   module.Instruments.insert(module.Instruments.begin() + 1, xmwriter::Instrument{});
   const std::vector<uint8_t> whole = xmwriter::WriteXm(module);
-  ASSERT_EQ(LoadBytes(whole).Result, 1);
+  ASSERT_TRUE(LoadBytes(whole).Loaded());
   int loads = 0;
   for (size_t cut = 0; cut < whole.size(); ++cut) {
     LoadedSong loaded = LoadBytes(std::vector<uint8_t>(whole.begin(), whole.begin() + cut));
@@ -193,10 +193,10 @@ TEST(LoadSongHostile, EveryTruncationLoadsOrFailsCleanly) {
     // may load or fail: an instrument whose header is missing reads as size
     // 0, and seeking back by its 33 bytes re-reads earlier data as headers.
     if (cut <= 70) {
-      EXPECT_EQ(loaded.Result, 0) << cut;
+      EXPECT_FALSE(loaded.Loaded()) << cut;
     }
-    if (loaded.Result) ExpectModelInvariants(*loaded.Player);
-    loads += loaded.Result;
+    if (loaded.Loaded()) ExpectModelInvariants(loaded.Player());
+    loads += loaded.Loaded();
   }
   EXPECT_GT(loads, 0);
 }

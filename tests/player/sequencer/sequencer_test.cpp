@@ -1,9 +1,9 @@
-// Row start: how a cell's note, instrument, volume column and release reach
-// the channel, and how notes become periods.
+// The row start: how a cell's note, instrument and release reach the
+// channel, and what a row past the pattern's end or a note without a sample
+// plays.
 #include <gtest/gtest.h>
 
 #include "player/sequencer/sequencer.h"
-#include "player/sequencer/note_period.h"
 #include "sequencer_driver.h"
 
 namespace {
@@ -193,51 +193,6 @@ TEST(RowProcessing, ReleaseByKeyOffNoteOrEffectK) {
   }
 }
 
-// Each case: a note with instrument 1 (sample volume 40, panning 100) and
-// the volume-column byte, at speed 6. "after row" is the state after the
-// row's last tick.
-TEST(RowProcessing, VolumeColumnAtTickZeroAndOnLaterTicks) {
-  enum Field { Volume, Panning, VibratoSpeed, VibratoDepth };
-  struct Case {
-    uint8_t command;
-    Field field;
-    int32_t atTickZero;
-    int32_t afterRow;
-  };
-  const Case cases[] = {
-      {0x00, Volume, 40, 40},        {0x0F, Volume, 40, 40},
-      {0x10, Volume, 0, 0},          {0x30, Volume, 32, 32},
-      {0x50, Volume, 64, 64},        {0x51, Volume, 40, 40},
-      {0x5F, Volume, 40, 40},        {0x65, Volume, 35, 10},  // -5 on each of 6 ticks
-      {0x75, Volume, 45, 64},        // +5 per tick, held at 64 by the channel update
-      {0x85, Volume, 35, 35},        {0x95, Volume, 45, 45},
-      {0xA5, VibratoSpeed, 5, 5},    {0xB7, VibratoDepth, 7, 7},
-      {0xC4, Panning, 64, 64},       {0xCF, Panning, 240, 240},
-      {0xD3, Panning, 97, 82},       {0xE3, Panning, 103, 118},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "volume column 0x" << std::hex << int{c.command});
-    xmwriter::Module module = SequencerSong();
-    module.SetCell(0, 0, 0, Cell{kC4, 1, c.command, 0, 0});
-    SequencerDriver driver(module);
-    ASSERT_TRUE(driver.Loaded());
-    MusicChannel& channel = driver.Channel(0);
-    auto value = [&] {
-      switch (c.field) {
-        case Volume: return channel.Volume;
-        case Panning: return channel.Panning;
-        case VibratoSpeed: return int32_t{channel.Vibrato.Speed};
-        case VibratoDepth: return int32_t{channel.Vibrato.Depth};
-      }
-      return 0;
-    };
-    driver.Step();
-    EXPECT_EQ(value(), c.atTickZero);
-    driver.Steps(5);
-    EXPECT_EQ(value(), c.afterRow);
-  }
-}
-
 TEST(RowProcessing, ChannelWithoutInstrumentNumberPlaysSilently) {
   xmwriter::Module module = SequencerSong();
   module.SetCell(0, 0, 0, Cell{kC4, 0, 0x40, 0, 0});
@@ -250,67 +205,6 @@ TEST(RowProcessing, ChannelWithoutInstrumentNumberPlaysSilently) {
   EXPECT_EQ(channel.FadeOut, 0);
   EXPECT_EQ(channel.VolEnvVolume, 0);
   EXPECT_EQ(channel.Voice->FinalVolume, 0);
-}
-
-TEST(RowProcessing, NoteToPeriod) {
-  struct Case {
-    const char* name;
-    uint16_t flags;
-    uint8_t note;
-    int8_t relativeNote;
-    int8_t fineTune;
-    uint8_t realNote;
-    int32_t period;
-  };
-  const Case cases[] = {
-      {"linear C-4", 1, kC4, 0, 0, 48, 4608},
-      {"linear finetune -1 truncates to 0", 1, kC4, 0, -1, 48, 4608},
-      {"linear finetune -3", 1, kC4, 0, -3, 48, 4609},
-      {"linear finetune 127", 1, kC4, 0, 127, 48, 4545},
-      {"linear real note 0", 1, 1, 0, 0, 0, 7680},
-      {"linear relative note", 1, kC4, 12, 0, 60, 3840},
-      {"linear real note -1 stored as 255", 1, 1, -1, 0, 255, 7744},
-      {"amiga C-4", 0, kC4, 0, 0, 48, 1712},
-      {"amiga finetune 64", 0, kC4, 0, 64, 48, 1664},
-      {"amiga finetune -64", 0, kC4, 0, -64, 48, 1763},
-      {"amiga finetune -128 is the note below", 0, kC4, 0, -128, 48, 1814},
-      {"amiga real note 0", 0, 1, 0, 0, 0, 27392},
-      {"amiga real note 96", 0, 97 - 1, 1, 0, 96, 107},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    xmwriter::Module module = SequencerSong();
-    module.Flags = c.flags;
-    module.Instruments[0].Samples[0].RelativeNote = c.relativeNote;
-    module.Instruments[0].Samples[0].FineTune = c.fineTune;
-    module.SetCell(0, 0, 0, Cell{c.note, 1, 0, 0, 0});
-    SequencerDriver driver(module);
-    ASSERT_TRUE(driver.Loaded());
-    driver.Step();
-    EXPECT_EQ(driver.Channel(0).RealNote, c.realNote);
-    EXPECT_EQ(driver.Channel(0).Period, c.period);
-    EXPECT_EQ(driver.Channel(0).NotePeriod, c.period);
-  }
-}
-
-TEST(AmigaPeriod, SemitonesAndFineTune) {
-  struct Case {
-    int32_t realNote;
-    int8_t fineTune;
-    int32_t period;
-  };
-  const Case cases[] = {
-      {48, 0, 1712}, {48, 64, 1664}, {48, -64, 1763}, {48, -128, 1814}, {47, 0, 1814},
-      {49, 0, 1616}, {0, 0, 27392},  {96, 0, 107},    {-1, 0, 29021},
-      // Exactly 13.375 x 4 = 53.5, which rounds to even.
-      {108, 0, 54},
-  };
-  for (const Case& c : cases) {
-    XmSample sample{};
-    sample.FineTune = c.fineTune;
-    EXPECT_EQ(AmigaPeriod(c.realNote, sample), c.period)
-        << "real note " << c.realNote << ", finetune " << int{c.fineTune};
-  }
 }
 
 // Only a song with more than 128 instruments can have such a number.

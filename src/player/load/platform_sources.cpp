@@ -1,7 +1,7 @@
-#include "player/load/file_source.h"
+#include "player/load/platform_sources.h"
 
-#include "player/player_platform.h"
 #include "player/load/song_source.h"
+#include "player/player_platform.h"
 
 namespace {
 
@@ -27,6 +27,20 @@ void FileSourceClose(SongSource& source) {
   source.SourceFile = nullptr;
 }
 
+// Once found, the resource's bytes are read as a memory block.
+int ResourceSourceOpen(SongSource& source) {
+  const void* data = nullptr;
+  std::int32_t length = 0;
+  if (!ActivePlayerPlatform().FindSongResource(source.SourceName, source.SourceModule, &data,
+                                               &length)) {
+    return 0;
+  }
+  source.SourceData = static_cast<const std::uint8_t*>(data);
+  source.SourceLength = length;
+  source.SourcePos = 0;
+  return 1;
+}
+
 }  // namespace
 
 void UseFileSource(SongSource& source, const char* name) {
@@ -36,4 +50,11 @@ void UseFileSource(SongSource& source, const char* name) {
   source.SourceRead = FileSourceRead;
   source.SourceSeek = FileSourceSeek;
   source.SourceClose = FileSourceClose;
+}
+
+void UseResourceSource(SongSource& source, const void* name, std::uintptr_t module) {
+  UseMemorySource(source, nullptr, 0);
+  source.SourceName = name;
+  source.SourceModule = module;
+  source.SourceOpen = ResourceSourceOpen;
 }

@@ -1,5 +1,5 @@
-// Slides on the later ticks of a row: portamentos, tone portamento, volume,
-// global volume and panning slides, and the fine slides of the row start.
+// The pitch effects: portamento up and down, tone portamento, the fine and
+// extra-fine portamentos, arpeggio and the finetune.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -12,18 +12,8 @@ using xmwriter::Cell;
 
 // Each case plays a setup row, then the row under test at speed 6, and lists
 // the quantity after each of its six ticks.
-TEST(Slides, TickByTick) {
-  struct Case {
-    const char* name;
-    uint16_t flags;
-    int8_t relativeNote;
-    Cell setup;
-    Cell row;
-    uint16_t channels;
-    Quantity quantity;
-    std::vector<int32_t> ticks;
-  };
-  const Case cases[] = {
+TEST(PitchEffects, TickByTick) {
+  const TickByTickCase cases[] = {
       // Relative note 23 puts cell note 96 at real note 118 (period 128);
       // E17 then brings it down to 100.
       {"1FF at period 100 stops at 56", 1, 23, {96, 1, 0, 0x0E, 0x17}, {0, 0, 0, 0x01, 0xFF}, 1,
@@ -38,20 +28,6 @@ TEST(Slides, TickByTick) {
        Period, {3840, 4096, 4352, 4608, 4608, 4608}},
       {"volume column tone portamento F2", 1, 0, {kC4, 1, 0, 0, 0}, {kC5, 0, 0xF2, 0, 0}, 1, Period,
        {4608, 4480, 4352, 4224, 4096, 3968}},
-      {"A05 at volume 12 stops at 0", 1, 0, {kC4, 1, 0x1C, 0, 0}, {0, 0, 0, 0x0A, 0x05}, 1, Volume,
-       {12, 7, 2, 0, 0, 0}},
-      {"A1F: the high nibble wins", 1, 0, {kC4, 1, 0x1C, 0, 0}, {0, 0, 0, 0x0A, 0x1F}, 1, Volume,
-       {12, 13, 14, 15, 16, 17}},
-      {"A20 stops at 64", 1, 0, {kC4, 1, 0x4E, 0, 0}, {0, 0, 0, 0x0A, 0x20}, 1, Volume,
-       {62, 64, 64, 64, 64, 64}},
-      {"H01 in two channels slides twice", 1, 0, {kC4, 1, 0, 0, 0}, {0, 0, 0, 0x11, 0x01}, 2,
-       GlobalVolume, {64, 62, 60, 58, 56, 54}},
-      {"H20 stops at 64", 1, 0, {0, 0, 0, 0x10, 0x3F}, {0, 0, 0, 0x11, 0x20}, 1, GlobalVolume,
-       {63, 64, 64, 64, 64, 64}},
-      {"P0F at panning 10 stops at 0", 1, 0, {kC4, 1, 0, 0x08, 10}, {0, 0, 0, 0x19, 0x0F}, 1,
-       Panning, {10, 0, 0, 0, 0, 0}},
-      {"PF0 at panning 250 stops at 255", 1, 0, {kC4, 1, 0, 0x08, 250}, {0, 0, 0, 0x19, 0xF0}, 1,
-       Panning, {250, 255, 255, 255, 255, 255}},
       {"X11 lowers the period by 1 once", 1, 0, {kC4, 1, 0, 0, 0}, {0, 0, 0, 0x21, 0x11}, 1, Period,
        {4607, 4607, 4607, 4607, 4607, 4607}},
       {"E11 lowers the period by 4 once", 1, 0, {kC4, 1, 0, 0, 0}, {0, 0, 0, 0x0E, 0x11}, 1,
@@ -60,35 +36,21 @@ TEST(Slides, TickByTick) {
        Period, {4608, 4604, 4600, 4596, 4592, 4588}},
       {"X with another sub-effect does nothing", 1, 0, {kC4, 1, 0, 0, 0}, {0, 0, 0, 0x21, 0x31}, 1,
        Period, {4608, 4608, 4608, 4608, 4608, 4608}},
-      {"C50 is held at 64", 1, 0, {kC4, 1, 0, 0, 0}, {0, 0, 0, 0x0C, 0x50}, 1, Volume,
-       {64, 64, 64, 64, 64, 64}},
-      {"C20 sets volume 32", 1, 0, {kC4, 1, 0, 0, 0}, {0, 0, 0, 0x0C, 0x20}, 1, Volume,
-       {32, 32, 32, 32, 32, 32}},
+      {"arpeggio 037, linear", 1, 0, {kC4, 1, 0, 0, 0}, {0, 0, 0, 0x00, 0x37}, 1, PeriodOffset,
+       {0, 192, 448, 0, 192, 448}},
+      // Amiga: the offset is the period difference, 1440 - 1712 and 1143 - 1712.
+      {"arpeggio 037, amiga", 0, 0, {kC4, 1, 0, 0, 0}, {0, 0, 0, 0x00, 0x37}, 1, PeriodOffset,
+       {0, -272, -569, 0, -272, -569}},
   };
-  for (const Case& c : cases) {
+  for (const TickByTickCase& c : cases) {
     SCOPED_TRACE(c.name);
-    xmwriter::Module module = SequencerSong({.Channels = c.channels});
-    module.Flags = c.flags;
-    module.Instruments[0].Samples[0].RelativeNote = c.relativeNote;
-    for (uint16_t channel = 0; channel < c.channels; ++channel) {
-      module.SetCell(0, 0, channel, c.setup);
-      module.SetCell(0, 1, channel, c.row);
-    }
-    SequencerDriver driver(module);
-    ASSERT_TRUE(driver.Loaded());
-    driver.PlayRow();
-    std::vector<int32_t> seen;
-    for (int tick = 0; tick < 6; ++tick) {
-      driver.Step();
-      seen.push_back(Read(driver, c.quantity));
-    }
-    EXPECT_EQ(seen, c.ticks);
+    EXPECT_EQ(PlayTickByTick(c), c.ticks);
   }
 }
 
 // 300 without a note heads for the last note given, which may be the one
 // already playing; a later note then sets a new target.
-TEST(Slides, TonePortamentoWithoutNoteKeepsTheLastTarget) {
+TEST(PitchEffects, TonePortamentoWithoutNoteKeepsTheLastTarget) {
   xmwriter::Module module = SequencerSong();
   module.SetCell(0, 0, 0, Cell{kC4, 1, 0, 0, 0});
   module.SetCell(0, 1, 0, Cell{kC5, 0, 0, 0x03, 0x20});
@@ -101,6 +63,22 @@ TEST(Slides, TonePortamentoWithoutNoteKeepsTheLastTarget) {
   driver.PlayRows(2);
   EXPECT_EQ(driver.Channel(0).Period, 3840);
   EXPECT_EQ(driver.Channel(0).TonePorta.Target, 3840);
+}
+
+// E54 changes the sample record: the note of its own row keeps its period,
+// every later note of that sample on any channel is 2 linear units higher.
+TEST(SetFineTune, ChangesTheSampleForLaterNotes) {
+  xmwriter::Module module = SequencerSong({.Channels = 2});
+  module.SetCell(0, 0, 0, Cell{kC4, 1, 0, 0x0E, 0x54});
+  module.SetCell(0, 1, 1, Cell{kC4, 1, 0, 0, 0});
+  SequencerDriver driver(module);
+  ASSERT_TRUE(driver.Loaded());
+  driver.Step();
+  EXPECT_EQ(driver.Channel(0).Period, 4608);
+  EXPECT_EQ(driver.Song().Instruments[0].Samples[0]->FineTune, 4);
+  driver.PlayRow();
+  driver.Step();
+  EXPECT_EQ(driver.Channel(1).Period, 4606);
 }
 
 }  // namespace

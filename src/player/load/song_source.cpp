@@ -1,9 +1,7 @@
-#include "player/load/memory_source.h"
+#include "player/load/song_source.h"
 
 #include <cstdint>
 #include <cstring>
-
-#include "player/load/song_source.h"
 
 namespace {
 
@@ -12,8 +10,6 @@ namespace {
 int32_t ClampPosition(int64_t position) {
   return position > INT32_MAX ? INT32_MAX : static_cast<int32_t>(position);
 }
-
-}  // namespace
 
 int MemorySourceOpen(SongSource&) { return 1; }
 
@@ -34,6 +30,8 @@ void MemorySourceSeek(SongSource& source, int32_t offset, int32_t origin) {
   if (target < 0 || target > source.SourceLength) return;
   source.SourcePos = static_cast<int32_t>(target);
 }
+
+}  // namespace
 
 void UseMemorySource(SongSource& source, const void* data, int32_t length) {
   source = SongSource{};

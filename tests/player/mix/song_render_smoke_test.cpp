@@ -9,7 +9,6 @@
 #include <iostream>
 #include <vector>
 
-#include "player/mix/block_fill.h"
 #include "player/player_state.h"
 #include "xm_fixtures.h"
 
@@ -37,15 +36,14 @@ TEST(SongRenderSmoke, EverySharedSongRendersAFewSeconds) {
     if (!entry.is_regular_file()) continue;
     SCOPED_TRACE(entry.path().filename().string());
     LoadedSong loaded = LoadBytes(ReadModuleFile(entry.path()));
-    if (loaded.Result == 0) {
+    if (!loaded.Loaded()) {
       std::cout << "[ refused  ] " << entry.path().filename().string() << "\n";
       continue;
     }
-    PlayerState& player = *loaded.Player;
-    player.VolumeDivisor = static_cast<int32_t>(kFullVolumeDivisor);
+    const PlayerState& player = loaded.Player();
     uint64_t loudness = 0;
     for (uint32_t b = 0; b < kSmokeBlocks; ++b) {
-      ASSERT_TRUE(FillBlock(player));
+      ASSERT_NE(loaded.NextBlock(), nullptr);
       uint32_t level = player.LevelRing[player.WriteBlock].Level;
       loudness += (level >> 16) + (level & 0xFFFF);
     }

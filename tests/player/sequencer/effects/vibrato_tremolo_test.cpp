@@ -1,5 +1,5 @@
-// Arpeggio, vibrato and tremolo: the oscillator waveforms and how their
-// offsets reach the channel tick by tick.
+// Vibrato and tremolo: the oscillator waveforms, how their offsets reach the
+// channel tick by tick, and their controls.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -43,52 +43,23 @@ TEST(Oscillator, RampDownFallsEvenlyAndIsSymmetric) {
   }
 }
 
-enum OffsetQuantity { PeriodOffset, VolumeOffset };
-
 // Each case: row 0 starts C-4 with instrument 1 at speed 6; row 1 is the row
-// under test (row 0 too when `onRow0`), and the quantity is listed after each
-// of its ticks.
+// under test, and the offset is listed after each of its ticks.
 TEST(Oscillator, OffsetsTickByTick) {
-  struct Case {
-    const char* name;
-    uint16_t flags;
-    Cell setup;
-    Cell row;
-    OffsetQuantity quantity;
-    std::vector<int32_t> ticks;
-  };
-  const Case cases[] = {
-      {"arpeggio 037, linear", 1, {kC4, 1, 0, 0, 0}, {0, 0, 0, 0x00, 0x37}, PeriodOffset,
-       {0, 192, 448, 0, 192, 448}},
-      // Amiga: the offset is the period difference, 1440 - 1712 and 1143 - 1712.
-      {"arpeggio 037, amiga", 0, {kC4, 1, 0, 0, 0}, {0, 0, 0, 0x00, 0x37}, PeriodOffset,
-       {0, -272, -569, 0, -272, -569}},
-      {"vibrato 448 from position 0", 1, {kC4, 1, 0, 0, 0}, {0, 0, 0, 0x04, 0x48}, PeriodOffset,
-       {0, 6, 11, 14, 15, 14}},
-      {"tremolo 78F", 1, {kC4, 1, 0, 0, 0}, {0, 0, 0, 0x07, 0x8F}, VolumeOffset,
+  const TickByTickCase cases[] = {
+      {"vibrato 448 from position 0", 1, 0, {kC4, 1, 0, 0, 0}, {0, 0, 0, 0x04, 0x48}, 1,
+       PeriodOffset, {0, 6, 11, 14, 15, 14}},
+      {"tremolo 78F", 1, 0, {kC4, 1, 0, 0, 0}, {0, 0, 0, 0x07, 0x8F}, 1, VolumeOffset,
        {0, 0, 42, 59, 42, 0}},
       // Effect 1 clears the offset that the volume-column vibrato has just set.
-      {"volume-column vibrato loses to effect 1", 1, {kC4, 1, 0xA8, 0, 0},
-       {0, 0, 0xB8, 0x01, 0x01}, PeriodOffset, {0, 0, 0, 0, 0, 0}},
-      {"volume-column vibrato alone", 1, {kC4, 1, 0xA8, 0, 0}, {0, 0, 0xB8, 0, 0}, PeriodOffset,
-       {0, 0, 11, 15, 11, 0}},
+      {"volume-column vibrato loses to effect 1", 1, 0, {kC4, 1, 0xA8, 0, 0},
+       {0, 0, 0xB8, 0x01, 0x01}, 1, PeriodOffset, {0, 0, 0, 0, 0, 0}},
+      {"volume-column vibrato alone", 1, 0, {kC4, 1, 0xA8, 0, 0}, {0, 0, 0xB8, 0, 0}, 1,
+       PeriodOffset, {0, 0, 11, 15, 11, 0}},
   };
-  for (const Case& c : cases) {
+  for (const TickByTickCase& c : cases) {
     SCOPED_TRACE(c.name);
-    xmwriter::Module module = SequencerSong();
-    module.Flags = c.flags;
-    module.SetCell(0, 0, 0, c.setup);
-    module.SetCell(0, 1, 0, c.row);
-    SequencerDriver driver(module);
-    ASSERT_TRUE(driver.Loaded());
-    driver.PlayRow();
-    std::vector<int32_t> seen;
-    for (int tick = 0; tick < 6; ++tick) {
-      driver.Step();
-      const MusicChannel& channel = driver.Channel(0);
-      seen.push_back(c.quantity == PeriodOffset ? channel.PeriodOffset : channel.VolumeOffset);
-    }
-    EXPECT_EQ(seen, c.ticks);
+    EXPECT_EQ(PlayTickByTick(c), c.ticks);
   }
 }
 

@@ -30,8 +30,7 @@ xmwriter::Module EmptyModule(std::vector<uint16_t> rows, std::vector<uint8_t> or
 
 LoadedSong Ready(const xmwriter::Module& module) {
   LoadedSong loaded = LoadModule(module);
-  EXPECT_NE(loaded.Result, 0);
-  loaded.Player->VolumeDivisor = static_cast<int32_t>(kFullVolumeDivisor);
+  EXPECT_TRUE(loaded.Loaded());
   return loaded;
 }
 
@@ -50,7 +49,7 @@ TEST(BlockFillTicks, TicksStartAtTheirFrameInsideAndAcrossBlocks) {
     XmSong& song = loaded.Song();
     ASSERT_EQ(song.SamplesPerTick, c.samplesPerTick);
     for (uint32_t b = 1; b <= 12; ++b) {
-      ASSERT_TRUE(FillBlock(*loaded.Player));
+      ASSERT_TRUE(FillBlock(loaded.Player()));
       uint32_t frames = b * kBlockFrames;
       uint32_t started = (frames + c.samplesPerTick - 1) / c.samplesPerTick;
       SCOPED_TRACE(testing::Message() << "BPM " << c.bpm << ", block " << b);
@@ -70,10 +69,10 @@ TEST(BlockFillTicks, ClockGains21MillisecondsPerUndividedBlock) {
     LoadedSong loaded = Ready(EmptyModule({256}, {0}, 31));
     loaded.Song().SamplesPerTick = c.samplesPerTick;
     for (uint32_t b = 1; b <= 4; ++b) {
-      uint32_t block = loaded.Player->WriteBlock;
-      ASSERT_TRUE(FillBlock(*loaded.Player));
+      uint32_t block = loaded.Player().WriteBlock;
+      ASSERT_TRUE(FillBlock(loaded.Player()));
       EXPECT_EQ(loaded.Song().PlayTimeMs, b * c.msPerBlock) << c.samplesPerTick << " frames per tick";
-      EXPECT_EQ(loaded.Player->LevelRing[block].TimeMs, b * c.msPerBlock);
+      EXPECT_EQ(loaded.Player().LevelRing[block].TimeMs, b * c.msPerBlock);
     }
   }
 }
@@ -86,7 +85,7 @@ RowTrace PlayRows(LoadedSong& loaded, int rows, bool* ended = nullptr) {
   loaded.Song().SamplesPerTick = kBlockFrames;
   RowTrace trace;
   for (int i = 0; i < rows; ++i) {
-    if (!FillBlock(*loaded.Player)) {
+    if (!FillBlock(loaded.Player())) {
       if (ended) *ended = true;
       break;
     }
@@ -124,12 +123,12 @@ TEST(BlockFillAdvance, RowThatAsksForABreakSkipsTheNaturalAdvance) {
 
 TEST(BlockFillAdvance, SongWithoutLoopEndsAtTickZeroOfItsLastRow) {
   LoadedSong loaded = Ready(EmptyModule({3, 2}, {0, 1}));
-  loaded.Player->NoLoop = 1;
+  loaded.Player().NoLoop = 1;
   bool ended = false;
   // The last row (order 1, row 1) is never finished into a block.
   EXPECT_EQ(PlayRows(loaded, 10, &ended), (RowTrace{{0, 0}, {0, 1}, {0, 2}, {1, 0}}));
   EXPECT_TRUE(ended);
-  EXPECT_EQ(loaded.Player->WriteBlock, 4u);
+  EXPECT_EQ(loaded.Player().WriteBlock, 4u);
 }
 
 TEST(BlockFillAdvance, SpeedSetByARowCountsForThatRow) {
@@ -138,11 +137,11 @@ TEST(BlockFillAdvance, SpeedSetByARowCountsForThatRow) {
   module.SetCell(0, 0, 0, {0, 0, 0, 0x0F, 0x02});
   LoadedSong loaded = Ready(module);
   loaded.Song().SamplesPerTick = kBlockFrames;
-  ASSERT_TRUE(FillBlock(*loaded.Player));
+  ASSERT_TRUE(FillBlock(loaded.Player()));
   EXPECT_EQ(loaded.Song().Tick, 1);
-  ASSERT_TRUE(FillBlock(*loaded.Player));
+  ASSERT_TRUE(FillBlock(loaded.Player()));
   EXPECT_EQ(loaded.Song().Tick, 0);
-  ASSERT_TRUE(FillBlock(*loaded.Player));
+  ASSERT_TRUE(FillBlock(loaded.Player()));
   EXPECT_EQ(loaded.Song().Row, 1);
 }
 
@@ -154,7 +153,7 @@ TEST(BlockFillPause, PausedBlocksAreSilentAndTheSongStandsStill) {
   module.Instruments.push_back(xmwriter::SingleSampleInstrument(tone));
   module.SetCell(0, 0, 0, {49, 1, 0, 0, 0});
   LoadedSong loaded = Ready(module);
-  PlayerState& player = *loaded.Player;
+  PlayerState& player = loaded.Player();
   for (int b = 0; b < 3; ++b) ASSERT_TRUE(FillBlock(player));
   EXPECT_NE(player.LevelRing[player.WriteBlock].Level, 0u);
 
@@ -193,7 +192,7 @@ TEST(BlockFillVoices, NotesAlternateBetweenTheChannelsTwoVoices) {
   MusicChannel& channel = loaded.Song().Channels[1];
   MixVoice* pair = &loaded.Song().Voices[2];
   for (int row = 0; row < 3; ++row) {
-    ASSERT_TRUE(FillBlock(*loaded.Player));
+    ASSERT_TRUE(FillBlock(loaded.Player()));
     MixVoice& sounding = pair[row % 2];
     MixVoice& left = pair[(row + 1) % 2];
     EXPECT_EQ(channel.Voice, &sounding) << "row " << row;
@@ -209,8 +208,8 @@ TEST(BlockFillVoices, NotesAlternateBetweenTheChannelsTwoVoices) {
 TEST(BlockFillRing, WriteBlockWrapsAfterSixteenBlocks) {
   LoadedSong loaded = Ready(EmptyModule({64}, {0}, 6));
   for (uint32_t b = 1; b <= 17; ++b) {
-    ASSERT_TRUE(FillBlock(*loaded.Player));
-    EXPECT_EQ(loaded.Player->WriteBlock, b % kRingBlocks);
+    ASSERT_TRUE(FillBlock(loaded.Player()));
+    EXPECT_EQ(loaded.Player().WriteBlock, b % kRingBlocks);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "model_invariants.h"
 #include "xm_fixtures.h"
@@ -25,8 +26,8 @@ TEST(LoadSong, SetsHeaderFieldsAndReadyToPlayState) {
   module.Speed = 5;
   module.Bpm = 150;
   LoadedSong loaded = LoadModule(module);
-  ASSERT_EQ(loaded.Result, 1);
-  ExpectModelInvariants(*loaded.Player);
+  ASSERT_TRUE(loaded.Loaded());
+  ExpectModelInvariants(loaded.Player());
   const XmSong& song = loaded.Song();
   EXPECT_EQ(song.SongLength, 3);
   EXPECT_EQ(song.RestartPos, 2);
@@ -53,7 +54,7 @@ TEST(LoadSong, WiresEachChannelToTheFirstVoiceOfItsPair) {
   Module module = BasicModule();
   module.Channels = 3;
   LoadedSong loaded = LoadModule(module);
-  ASSERT_EQ(loaded.Result, 1);
+  ASSERT_TRUE(loaded.Loaded());
   const XmSong& song = loaded.Song();
   for (uint32_t n = 0; n < 3; ++n) {
     const MusicChannel& channel = song.Channels[n];
@@ -71,12 +72,11 @@ TEST(LoadSong, WiresEachChannelToTheFirstVoiceOfItsPair) {
 TEST(LoadSong, TitleKeepsPrintableBytesAndEndsWithFourZeros) {
   Module module = BasicModule();
   module.Name = std::string("A\x01" "b\x7F\x80\xFF" "c", 7) + std::string(13, 'z');
+  const std::vector<uint8_t> bytes = xmwriter::WriteXm(module);
   LoadedSong loaded;
-  loaded.Bytes = xmwriter::WriteXm(module);
-  PlayerState& player = *loaded.Player;
+  PlayerState& player = loaded.Player();
   std::memset(player.SongTitle, 'X', sizeof player.SongTitle);  // left by an earlier song
-  LoadInto(loaded);
-  ASSERT_EQ(loaded.Result, 1);
+  ASSERT_TRUE(loaded.Load(bytes.data(), static_cast<int32_t>(bytes.size())));
   const std::string expected = "Ab\x7F" "c" + std::string(13, 'z');
   EXPECT_EQ(std::string(player.SongTitle), expected);
   EXPECT_EQ(std::memcmp(player.SongTitle + expected.size(), "\0\0\0\0", 4), 0);
@@ -96,8 +96,8 @@ TEST(LoadSong, DecodesCellsInEitherEncodingAndDropsUnknownInstruments) {
     module.SetCell(0, 2, 0, {12, 2, 0, 0, 0});       // instrument 2 of 1: none
     module.SetCell(0, 2, 1, {0x85, 0, 0, 0, 0});     // odd note byte, packed even in raw mode
     LoadedSong loaded = LoadModule(module);
-    ASSERT_EQ(loaded.Result, 1);
-    const XmPattern& pattern = loaded.Pattern(0);
+    ASSERT_TRUE(loaded.Loaded());
+    const XmPattern& pattern = PatternOf(loaded, 0);
     ASSERT_EQ(pattern.RowCount, 3);
     const PatternCell* c = pattern.Cells;
     auto same = [](const PatternCell& a, PatternCell b) { return std::memcmp(&a, &b, sizeof a) == 0; };
@@ -118,14 +118,14 @@ TEST(LoadSong, PackedSizeZeroMeansEmptyCellsAndNoData) {
   module.Patterns[0].NoData = true;
   module.SetCell(1, 5, 3, {60, 1, 0, 0, 0});
   LoadedSong loaded = LoadModule(module);
-  ASSERT_EQ(loaded.Result, 1);
-  EXPECT_EQ(loaded.Pattern(0).RowCount, 16);
-  EXPECT_EQ(loaded.Pattern(0).PackedSize, 0);
-  for (size_t i = 0; i < 16 * 4; ++i) EXPECT_EQ(loaded.Pattern(0).Cells[i].Note, 0);
+  ASSERT_TRUE(loaded.Loaded());
+  EXPECT_EQ(PatternOf(loaded, 0).RowCount, 16);
+  EXPECT_EQ(PatternOf(loaded, 0).PackedSize, 0);
+  for (size_t i = 0; i < 16 * 4; ++i) EXPECT_EQ(PatternOf(loaded, 0).Cells[i].Note, 0);
   // The next pattern header follows the 9-byte header at once.
-  EXPECT_EQ(loaded.Pattern(1).RowCount, 64);
-  EXPECT_EQ(loaded.Pattern(1).Cells[5 * 4 + 3].Note, 60);
-  EXPECT_EQ(loaded.Pattern(1).Cells[5 * 4 + 3].Instrument, 1);
+  EXPECT_EQ(PatternOf(loaded, 1).RowCount, 64);
+  EXPECT_EQ(PatternOf(loaded, 1).Cells[5 * 4 + 3].Note, 60);
+  EXPECT_EQ(PatternOf(loaded, 1).Cells[5 * 4 + 3].Instrument, 1);
 }
 
 TEST(LoadSong, DecodesAsManyCellsAsTheRowsHoldWhateverPackedSizeSays) {
@@ -137,10 +137,10 @@ TEST(LoadSong, DecodesAsManyCellsAsTheRowsHoldWhateverPackedSizeSays) {
   module.SetCell(0, 1, 3, {30, 0, 0, 0, 0});
   module.SetCell(1, 0, 0, {31, 0, 0, 0, 0});
   LoadedSong loaded = LoadModule(module);
-  ASSERT_EQ(loaded.Result, 1);
-  EXPECT_EQ(loaded.Pattern(0).PackedSize, 1);
-  EXPECT_EQ(loaded.Pattern(0).Cells[7].Note, 30);
-  EXPECT_EQ(loaded.Pattern(1).Cells[0].Note, 31);
+  ASSERT_TRUE(loaded.Loaded());
+  EXPECT_EQ(PatternOf(loaded, 0).PackedSize, 1);
+  EXPECT_EQ(PatternOf(loaded, 0).Cells[7].Note, 30);
+  EXPECT_EQ(PatternOf(loaded, 1).Cells[0].Note, 31);
 }
 
 TEST(LoadSong, MakesUpTheMissingPatternsTheOrdersName) {
@@ -150,14 +150,14 @@ TEST(LoadSong, MakesUpTheMissingPatternsTheOrdersName) {
   module.Orders = {0, 10, 3, 200};
   module.SongLength = 3;  // entries from SongLength on are not looked at
   LoadedSong loaded = LoadModule(module);
-  ASSERT_EQ(loaded.Result, 1);
-  ExpectModelInvariants(*loaded.Player);
+  ASSERT_TRUE(loaded.Loaded());
+  ExpectModelInvariants(loaded.Player());
   EXPECT_EQ(loaded.Song().PatternCount, 11);
-  EXPECT_EQ(loaded.Pattern(3).RowCount, 8);
+  EXPECT_EQ(PatternOf(loaded, 3).RowCount, 8);
   for (size_t p = 4; p <= 10; ++p) {
-    EXPECT_EQ(loaded.Pattern(p).RowCount, 64);
-    EXPECT_EQ(loaded.Pattern(p).PackedSize, 0);
-    for (size_t i = 0; i < 64 * 4; ++i) EXPECT_EQ(loaded.Pattern(p).Cells[i].Note, 0);
+    EXPECT_EQ(PatternOf(loaded, p).RowCount, 64);
+    EXPECT_EQ(PatternOf(loaded, p).PackedSize, 0);
+    for (size_t i = 0; i < 64 * 4; ++i) EXPECT_EQ(PatternOf(loaded, p).Cells[i].Note, 0);
   }
   EXPECT_EQ(loaded.Song().Orders[3], 200);
 }
@@ -166,9 +166,9 @@ TEST(LoadSong, PatternsStartWhereTheHeaderSizeSays) {
   Module module = BasicModule();
   module.HeaderSize = 300;  // 24 bytes of header extension before the first pattern
   LoadedSong loaded = LoadModule(module);
-  ASSERT_EQ(loaded.Result, 1);
-  EXPECT_EQ(loaded.Pattern(0).Cells[0].Note, 49);
-  EXPECT_EQ(loaded.Sample(0, 0).Length, 4);
+  ASSERT_TRUE(loaded.Loaded());
+  EXPECT_EQ(PatternOf(loaded, 0).Cells[0].Note, 49);
+  EXPECT_EQ(SampleOf(loaded, 0, 0).Length, 4);
 }
 
 TEST(LoadSong, DecodesSampleFramesOfEveryFormat) {
@@ -190,8 +190,8 @@ TEST(LoadSong, DecodesSampleFramesOfEveryFormat) {
     Module module = BasicModule();
     module.Instruments[0].Samples = {c.sample};
     LoadedSong loaded = LoadModule(module);
-    ASSERT_EQ(loaded.Result, 1) << c.name;
-    const XmSample& sample = loaded.Sample(0, 0);
+    ASSERT_TRUE(loaded.Loaded()) << c.name;
+    const XmSample& sample = SampleOf(loaded, 0, 0);
     ASSERT_EQ(sample.Length, static_cast<int32_t>(c.sample.Frames.size())) << c.name;
     for (size_t i = 0; i < c.frames.size(); ++i) EXPECT_EQ(sample.Data[i], c.frames[i]) << c.name << " frame " << i;
     EXPECT_EQ(sample.Is16Bit, c.sample.Format == xmwriter::SampleFormat::Pcm16 ? 1 : 0) << c.name;
@@ -207,14 +207,14 @@ TEST(LoadSong, CopiesSampleHeaderFields) {
   s.RelativeNote = -12;
   s.Reserved = 0x42;
   LoadedSong loaded = LoadModule(module);
-  ASSERT_EQ(loaded.Result, 1);
-  const XmSample& sample = loaded.Sample(0, 0);
+  ASSERT_TRUE(loaded.Loaded());
+  const XmSample& sample = SampleOf(loaded, 0, 0);
   EXPECT_EQ(sample.Volume, 70);
   EXPECT_EQ(sample.FineTune, -16);
   EXPECT_EQ(sample.Panning, 200);
   EXPECT_EQ(sample.RelativeNote, -12);
   EXPECT_EQ(sample.Packing, 0x42);
-  EXPECT_EQ(loaded.Instrument(0).Samples[1], nullptr);
+  EXPECT_EQ(InstrumentOf(loaded, 0).Samples[1], nullptr);
 }
 
 TEST(LoadSong, OddSixteenBitLengthLeavesItsLastByteToTheNextSample) {
@@ -225,11 +225,11 @@ TEST(LoadSong, OddSixteenBitLengthLeavesItsLastByteToTheNextSample) {
   Sample second = Sample::Pcm8({1, 2});
   module.Instruments[0].Samples = {first, second};
   LoadedSong loaded = LoadModule(module);
-  ASSERT_EQ(loaded.Result, 1);
-  EXPECT_EQ(loaded.Sample(0, 0).Length, 3);
-  EXPECT_EQ(loaded.Sample(0, 0).Data[2], 300);
+  ASSERT_TRUE(loaded.Loaded());
+  EXPECT_EQ(SampleOf(loaded, 0, 0).Length, 3);
+  EXPECT_EQ(SampleOf(loaded, 0, 0).Data[2], 300);
   // The second sample's data starts at the odd byte: 5, then deltas 1 and 1.
-  const XmSample& next = loaded.Sample(0, 1);
+  const XmSample& next = SampleOf(loaded, 0, 1);
   EXPECT_EQ(next.Data[0], 5 * 256);
   EXPECT_EQ(next.Data[1], 6 * 256);
 }
@@ -270,12 +270,12 @@ TEST(LoadSong, NormalisesLoops) {
     sample.TypeField = static_cast<uint8_t>(c.type | (c.is16Bit ? 0x10 : 0));
     module.Instruments[0].Samples = {sample};
     LoadedSong loaded = LoadModule(module);
-    ASSERT_EQ(loaded.Result, 1) << c.name;
-    const XmSample& s = loaded.Sample(0, 0);
+    ASSERT_TRUE(loaded.Loaded()) << c.name;
+    const XmSample& s = SampleOf(loaded, 0, 0);
     EXPECT_EQ(s.LoopStart, c.start) << c.name;
     EXPECT_EQ(s.LoopLength, c.span) << c.name;
     EXPECT_EQ(s.LoopType, c.loopType) << c.name;
-    ExpectModelInvariants(*loaded.Player);
+    ExpectModelInvariants(loaded.Player());
   }
 }
 
@@ -304,8 +304,8 @@ TEST(LoadSong, WritesTheLoopGuardFrame) {
     sample.LoopLength = c.length;
     module.Instruments[0].Samples = {sample};
     LoadedSong loaded = LoadModule(module);
-    ASSERT_EQ(loaded.Result, 1);
-    const XmSample& s = loaded.Sample(0, 0);
+    ASSERT_TRUE(loaded.Loaded());
+    const XmSample& s = SampleOf(loaded, 0, 0);
     EXPECT_EQ(s.Data[c.guard], c.expected * 256) << int{c.type} << " " << c.start;
     EXPECT_EQ(s.Data[301], 0);
     EXPECT_EQ(s.Data[302], 0);
@@ -331,8 +331,8 @@ TEST(LoadSong, LoadsInstrumentExtensionAndEnvelopesAsStored) {
   in.VibratoRate = 40;
   in.FadeOut = 0x0123;
   LoadedSong loaded = LoadModule(module);
-  ASSERT_EQ(loaded.Result, 1);
-  const XmInstrument& i = loaded.Instrument(0);
+  ASSERT_TRUE(loaded.Loaded());
+  const XmInstrument& i = InstrumentOf(loaded, 0);
   for (size_t n = 0; n < 96; ++n) EXPECT_EQ(i.SampleMap[n], n % 2);
   EXPECT_EQ(i.VolumePointCount, 4);
   EXPECT_EQ(i.VolumeEnvelope[2].X, 20);
@@ -363,8 +363,8 @@ TEST(LoadSong, DoublesFadeOutWrappingToSixteenBits) {
     Module module = BasicModule();
     module.Instruments[0].FadeOut = stored;
     LoadedSong loaded = LoadModule(module);
-    ASSERT_EQ(loaded.Result, 1);
-    EXPECT_EQ(loaded.Instrument(0).FadeOutStep, step) << stored;
+    ASSERT_TRUE(loaded.Loaded());
+    EXPECT_EQ(InstrumentOf(loaded, 0).FadeOutStep, step) << stored;
   }
 }
 
@@ -376,10 +376,10 @@ TEST(LoadSong, ClearsEnvelopeTypeBelowTwoPoints) {
     module.Instruments[0].Panning.Points.assign(points, {0, 32});
     module.Instruments[0].Panning.Type = EnvelopeOn;
     LoadedSong loaded = LoadModule(module);
-    ASSERT_EQ(loaded.Result, 1);
+    ASSERT_TRUE(loaded.Loaded());
     const bool kept = points >= 2;
-    EXPECT_EQ(loaded.Instrument(0).VolumeType, kept ? (EnvelopeOn | EnvelopeLoop) : 0) << points;
-    EXPECT_EQ(loaded.Instrument(0).PanningType, kept ? EnvelopeOn : 0) << points;
+    EXPECT_EQ(InstrumentOf(loaded, 0).VolumeType, kept ? (EnvelopeOn | EnvelopeLoop) : 0) << points;
+    EXPECT_EQ(InstrumentOf(loaded, 0).PanningType, kept ? EnvelopeOn : 0) << points;
   }
 }
 
@@ -395,16 +395,16 @@ TEST(LoadSong, InstrumentWithoutSamplesHasZeroExtensionAndNoSamples) {
     module.Instruments.insert(module.Instruments.begin(), empty);
     module.SetCell(0, 0, 0, {49, 2, 0, 0, 0});
     LoadedSong loaded = LoadModule(module);
-    ASSERT_EQ(loaded.Result, 1) << headerBytes;
-    const XmInstrument& i = loaded.Instrument(0);
+    ASSERT_TRUE(loaded.Loaded()) << headerBytes;
+    const XmInstrument& i = InstrumentOf(loaded, 0);
     for (const XmSample* s : i.Samples) EXPECT_EQ(s, nullptr);
     EXPECT_EQ(i.SampleMap[0], 0);
     EXPECT_EQ(i.VolumePointCount, 0);
     EXPECT_EQ(i.VolumeType, 0);
     EXPECT_EQ(i.FadeOutStep, 0);
     // The instrument after it is read from the right place.
-    EXPECT_EQ(loaded.Sample(1, 0).Length, 4) << headerBytes;
-    EXPECT_EQ(loaded.Sample(1, 0).Data[3], 30 * 256) << headerBytes;
+    EXPECT_EQ(SampleOf(loaded, 1, 0).Length, 4) << headerBytes;
+    EXPECT_EQ(SampleOf(loaded, 1, 0).Data[3], 30 * 256) << headerBytes;
   }
 }
 
@@ -412,9 +412,9 @@ TEST(LoadSong, InstrumentSizeDecidesWhereItsSampleHeadersBegin) {
   Module module = BasicModule();
   module.Instruments[0].HeaderBytes = 300;  // 37 bytes more than usual
   LoadedSong loaded = LoadModule(module);
-  ASSERT_EQ(loaded.Result, 1);
-  EXPECT_EQ(loaded.Sample(0, 0).Length, 4);
-  EXPECT_EQ(loaded.Sample(0, 0).Data[1], 10 * 256);
+  ASSERT_TRUE(loaded.Loaded());
+  EXPECT_EQ(SampleOf(loaded, 0, 0).Length, 4);
+  EXPECT_EQ(SampleOf(loaded, 0, 0).Data[1], 10 * 256);
 }
 
 }  // namespace

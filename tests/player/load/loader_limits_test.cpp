@@ -79,13 +79,13 @@ TEST(LoadSongLimits, RejectsOrAcceptsAtEachLimitNamingWhy) {
     Module module = BasicModule();
     c.change(module);
     LoadedSong loaded = LoadModule(module);
-    EXPECT_EQ(loaded.Result, c.result) << c.name;
-    const LoadRefusal& why = loaded.Player->LoadRefusal;
+    EXPECT_EQ(loaded.Loaded(), c.result == 1) << c.name;
+    const LoadRefusal& why = loaded.Player().LoadRefusal;
     EXPECT_EQ(why.Reason, c.refusal.Reason) << c.name;
     EXPECT_EQ(why.Instrument, c.refusal.Instrument) << c.name;
     EXPECT_EQ(why.Sample, c.refusal.Sample) << c.name;
     EXPECT_EQ(why.Value, c.refusal.Value) << c.name;
-    if (loaded.Result) ExpectModelInvariants(*loaded.Player);
+    if (loaded.Loaded()) ExpectModelInvariants(loaded.Player());
   }
 }
 
@@ -93,7 +93,7 @@ TEST(LoadSongLimits, ChannelWordHighByteBecomesTheGlobalVolumeSlideMemory) {
   Module module = BasicModule();
   module.Channels = 0x0104;
   LoadedSong loaded = LoadModule(module);
-  ASSERT_EQ(loaded.Result, 1);
+  ASSERT_TRUE(loaded.Loaded());
   EXPECT_EQ(loaded.Song().ChannelCount, 4u);
   EXPECT_EQ(loaded.Song().HeaderChannels, 4);
   EXPECT_EQ(loaded.Song().GlobalVolSlideSpeed, 1);
@@ -106,12 +106,12 @@ TEST(LoadSongLimits, InstrumentNumbersAboveTheCountAreDropped) {
   module.SetCell(0, 0, 1, {49, 2, 0, 0, 0});
   module.SetCell(0, 0, 2, {49, 255, 0, 0, 0});
   LoadedSong loaded = LoadModule(module);
-  ASSERT_EQ(loaded.Result, 1);
+  ASSERT_TRUE(loaded.Loaded());
   EXPECT_EQ(loaded.Song().InstrumentCount, 0x0201);
-  EXPECT_EQ(loaded.Pattern(0).Cells[0].Instrument, 1);
-  EXPECT_EQ(loaded.Pattern(0).Cells[1].Instrument, 0);
-  EXPECT_EQ(loaded.Pattern(0).Cells[2].Instrument, 0);
-  EXPECT_EQ(loaded.Pattern(0).Cells[2].Note, 49);
+  EXPECT_EQ(PatternOf(loaded, 0).Cells[0].Instrument, 1);
+  EXPECT_EQ(PatternOf(loaded, 0).Cells[1].Instrument, 0);
+  EXPECT_EQ(PatternOf(loaded, 0).Cells[2].Instrument, 0);
+  EXPECT_EQ(PatternOf(loaded, 0).Cells[2].Note, 49);
 }
 
 TEST(LoadSongLimits, ATooLongSampleFailsAfterTheSamplesBeforeItAreDecoded) {
@@ -120,8 +120,8 @@ TEST(LoadSongLimits, ATooLongSampleFailsAfterTheSamplesBeforeItAreDecoded) {
   tooLong.LengthField = kMaxSampleFrames;
   module.Instruments[0].Samples.push_back(tooLong);
   LoadedSong loaded = LoadModule(module);
-  EXPECT_EQ(loaded.Result, 0);
-  const XmSample& first = loaded.Sample(0, 0);
+  EXPECT_FALSE(loaded.Loaded());
+  const XmSample& first = SampleOf(loaded, 0, 0);
   EXPECT_EQ(first.Data[3], 30 * 256);
 }
 
@@ -134,11 +134,11 @@ TEST(LoadSongLimits, FailsWhenTheArenaRunsOut) {
   // Each limit cuts at a different allocation: main block, cells, sample.
   for (size_t limit : {size_t{4096}, size_t{32} << 10, size_t{300} << 10}) {
     LoadedSong loaded = LoadModule(module, limit);
-    EXPECT_EQ(loaded.Result, 0) << limit;
-    EXPECT_EQ(loaded.Player->LoadRefusal.Reason, LoadRefusalReason::OutOfMemory) << limit;
-    EXPECT_LE(loaded.Player->PlayerHeap.Taken, limit);
+    EXPECT_FALSE(loaded.Loaded()) << limit;
+    EXPECT_EQ(loaded.Player().LoadRefusal.Reason, LoadRefusalReason::OutOfMemory) << limit;
+    EXPECT_LE(loaded.Player().PlayerHeap.Taken, limit);
   }
-  EXPECT_EQ(LoadModule(module, size_t{1} << 20).Result, 1);
+  EXPECT_TRUE(LoadModule(module, size_t{1} << 20).Loaded());
 }
 
 TEST(LoadSongLimits, RefusalsReadAsOneLineEach) {
@@ -170,8 +170,8 @@ TEST(LoadSongLimits, AHugeClaimedSampleNeverTakesMoreThanTheLimit) {
   module.Instruments[0].Samples.assign(16, big);
   const size_t limit = size_t{32} << 20;
   LoadedSong loaded = LoadModule(module, limit);
-  EXPECT_EQ(loaded.Result, 0);
-  EXPECT_LE(loaded.Player->PlayerHeap.Taken, limit);
+  EXPECT_FALSE(loaded.Loaded());
+  EXPECT_LE(loaded.Player().PlayerHeap.Taken, limit);
 }
 
 }  // namespace
