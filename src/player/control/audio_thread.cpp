@@ -1,9 +1,9 @@
 #include "player/control/audio_thread.h"
 
+#include "player/control/player_teardown.h"
 #include "player/mix/block_fill.h"
 #include "player/player_platform.h"
 #include "player/player_state.h"
-#include "player/control/player_teardown.h"
 
 namespace {
 
@@ -14,6 +14,13 @@ std::uint32_t PlayingBlock(PlayerState& player) {
 }
 
 }  // namespace
+
+bool FillNextBlock(PlayerState& player) {
+  if (player.Paused == 0) player.LevelIndex = (player.LevelIndex + 1) % kRingBlocks;
+  if (FillBlock(player)) return true;
+  EndSongWithoutLoop(player);
+  return false;
+}
 
 void AudioThread(void* context) {
   PlayerState& player = *static_cast<PlayerState*>(context);
@@ -26,14 +33,10 @@ void AudioThread(void* context) {
       platform.Sleep(kPollMilliseconds);
       if (player.StopRequest != 0) return;
       if (player.WriteBlock == playing) break;
-      if (player.Paused == 0) player.LevelIndex = (player.LevelIndex + 1) % kRingBlocks;
-      if (!FillBlock(player)) {
-        EndSongWithoutLoop(player);
-        // Ending here rather than after one more sleep: a PlaySong that
-        // follows at once clears the stop request, and this thread must not
-        // live on into the next song.
-        return;
-      }
+      // Ending here rather than after one more sleep: a PlaySong that
+      // follows at once clears the stop request, and this thread must not
+      // live on into the next song.
+      if (!FillNextBlock(player)) return;
     }
   }
 }
