@@ -33,7 +33,7 @@ struct BlockLevel {
 };
 
 struct PlayerState {
-  SongArena PlayerHeap;            // the private heap (player_heap.h); none when stopped
+  SongArena PlayerHeap;            // the private heap (memory/player_heap.h); none when stopped
   void* AudioThreadHandle;         // opaque thread handle; null when not running
   void* OutputDevice;              // opaque waveform device; null when closed
   uint32_t WriteBlock;             // 0..15, the OutputRing block filled next

@@ -3,7 +3,7 @@
 // tempo as the length of a tick.
 //
 // Everything but XmSong and EmptySample lives in the song's arena
-// (player_alloc.h) and is referred to by plain pointers. After a load the
+// (memory/player_alloc.h) and is referred to by plain pointers. After a load the
 // counts, pointers and sample data stay fixed; playback only changes the
 // playback fields of XmSong (TickFramesLeft .. PlayTimeMs, SamplesPerTick,
 // GlobalVolSlideSpeed), the channel and voice records, and the FineTune of a

@@ -1,8 +1,8 @@
 #include "player/sequencer/effects/flow_effects.h"
 
 #include "player/channel_records.h"
+#include "player/sequencer/effects/effect_context.h"
 #include "player/sequencer/effects/effect_numbers.h"
-#include "player/sequencer/effects/effect_tables.h"
 #include "player/song_model.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "player/channel_records.h"
+#include "player/sequencer/effects/effect_context.h"
 #include "player/sequencer/effects/effect_numbers.h"
-#include "player/sequencer/effects/effect_tables.h"
 #include "player/sequencer/note_period.h"
 #include "player/song_model.h"
 

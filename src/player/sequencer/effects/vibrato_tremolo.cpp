@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "player/channel_records.h"
+#include "player/sequencer/effects/effect_context.h"
 #include "player/sequencer/effects/effect_numbers.h"
-#include "player/sequencer/effects/effect_tables.h"
 
 namespace {
 
