@@ -5,6 +5,7 @@
 #include <new>
 
 #include "patch/file_name.h"
+#include "patch/ips_format.h"
 #include "patch/last_chance_report.h"
 #include "window/patch_name.h"
 #include "window/web/instance_data.h"
@@ -18,15 +19,6 @@ namespace {
 // names, where the start-up looks for them.
 const std::string kProgramFolder = "/program/";
 const std::string kTargetFolder = "/target/";
-
-// A plain IPS patch begins with its header; a patch program with "MZ".
-// Four zero bytes in front make it a payload the scan finds as the program
-// finds its own.
-constexpr std::size_t kZeroCount = 4;
-bool IsPlainIps(const Bytes& bytes) {
-  static const char kHeader[] = "PATCH";
-  return bytes.size() >= 5 && std::equal(kHeader, kHeader + 5, bytes.begin());
-}
 
 std::string LowerCase(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -55,7 +47,9 @@ std::uint8_t* ProgramSession::ReceiveBytes(std::size_t size) {
 }
 
 void ProgramSession::ProgramArrived(const std::string& name) {
-  if (IsPlainIps(received_)) received_.insert(received_.begin(), kZeroCount, 0);
+  // The zero prefix in front makes a plain IPS patch a payload the scan
+  // finds as the program finds its own.
+  if (IsPlainIps(received_)) received_.insert(received_.begin(), kZeroPrefixSize, 0);
   files_.files.clear();
   files_.programPath = kProgramFolder + name;
   files_.files[files_.programPath] = std::move(received_);

@@ -4,7 +4,7 @@
 
 int WebWindow::ListedRecords() const {
   int records = 0;
-  for (int row = 0; row < grid_.RowCount(); ++row) records += grid_.Cell(3, row) == "Execute" ? 1 : 0;
+  for (int row = 0; row < grid_.RowCount(); ++row) records += grid_.Cell(kActionColumn, row) == kExecute ? 1 : 0;
   return records;
 }
 
