@@ -170,6 +170,8 @@ describe('the maker makes what pakwright make --html writes', () => {
     ['a name with a colon', { ips: 'fix.ips', name: 'fix:2' },
       'the program\'s name "fix:2" cannot be a file name on Windows: it holds ":"; none of \\ / : * ? " < > | may stand in it'],
     ['an empty name', { ips: 'fix.ips', name: '' }, 'the program needs a name (fix makes fix.exe)'],
+    ['a device\'s name', { ips: 'fix.ips', name: 'Com1.exe' },
+      'the program\'s name "Com1" cannot be a file name on Windows: COM1 names a device there'],
   ]) {
     test(`the page refuses ${what}, and offers no download`, async () => {
       const { page, context, errors } = await openMaker(browser);

@@ -32,8 +32,8 @@ const makerInputs = {
   // The settings of a make, as the fields stand.
   settings() {
     let options = 0;
-    if (element('fit-input').checked) options |= kMakerOptions.pictureFit;
-    if (element('keep-tail-input').checked) options |= kMakerOptions.keepTail;
+    if (element('fit-input').checked) options |= makerSession.options.PictureFit;
+    if (element('keep-tail-input').checked) options |= makerSession.options.KeepTail;
     return { name: element('name-input').value, date: element('date-input').value, options };
   },
 

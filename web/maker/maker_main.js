@@ -13,7 +13,7 @@ const maker = {
     const work = makerWork.begin(true);
     try {
       const settings = makerInputs.settings();
-      settings.options |= kMakerOptions.withPage;
+      settings.options |= makerSession.options.WithPage;
       const result = await makerSession.make(true, settings, (report) => work.report(report));
       this.memory = result.memory;
       work.end(result);

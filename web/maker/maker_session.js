@@ -6,12 +6,14 @@ const makerWasmModule = WebAssembly.compile(decodeBase64(element('maker-wasm').t
 
 // What the page knows the core's names by; the core must know them all.
 const kMakerInputsOfPage = ['Program', 'Page', 'Original', 'Modified', 'Ips', 'Picture', 'Music', 'Text'];
-const kMakerOptions = Object.freeze({ pictureFit: 1, keepTail: 2, withPage: 4 });
+const kMakerOptionsOfPage = ['PictureFit', 'KeepTail', 'WithPage'];
 
 const makerSession = {
   worker: null,
   ready: null,
   vocabulary: null,
+  // The bits of make's options by their names.
+  options: null,
   replies: new Map(),
   // Per job: what its reports go to.
   listeners: new Map(),
@@ -28,12 +30,15 @@ const makerSession = {
 
   receive(message) {
     if (message.type === 'ready') {
-      const missing = kMakerInputsOfPage.filter((name) => !message.vocabulary.inputs.includes(name));
+      const { inputs, options } = message.vocabulary;
+      const missing = [...kMakerInputsOfPage.filter((name) => !inputs.includes(name)),
+                       ...kMakerOptionsOfPage.filter((name) => !Object.hasOwn(options, name))];
       if (missing.length > 0) {
-        this.started.reject(new Error(`the maker's core has no input ${missing.join(', ')}`));
+        this.started.reject(new Error(`the maker's core has no ${missing.join(', ')}`));
         return;
       }
       this.vocabulary = message.vocabulary;
+      this.options = options;
       this.started.resolve();
     } else if (message.type === 'failed' && message.id === undefined) {
       this.started.reject(new Error(message.failure));

@@ -24,6 +24,14 @@ std::string Names(const Row (&rows)[Rows]) {
   return list + "]";
 }
 
+std::string Options() {
+  std::string options = "{";
+  for (const MakerOptionRow& row : kMakerOptions) {
+    options += (options.size() > 1 ? "," : "") + Quoted(row.name) + ":" + std::to_string(row.option);
+  }
+  return options + "}";
+}
+
 std::string Text(const char* text, std::uint32_t length) { return length == 0 ? std::string() : std::string(text, length); }
 
 }  // namespace
@@ -31,11 +39,12 @@ std::string Text(const char* text, std::uint32_t length) { return length == 0 ? 
 extern "C" {
 
 // The names of the inputs, reports, steps and output kinds by their
-// numbers, as JSON; the page checks its own lists against them.
+// numbers, and the options' bits by their names, as JSON; the page checks
+// its own lists against them.
 const char* MakerVocabulary() {
   static const std::string vocabulary = "{\"inputs\":" + Names(kMakerInputs) + ",\"reports\":" + Names(kMakerReports) +
                                         ",\"steps\":" + Names(kMakeSteps) + ",\"outputKinds\":" +
-                                        Names(kOutputKinds) + "}";
+                                        Names(kOutputKinds) + ",\"options\":" + Options() + "}";
   return vocabulary.c_str();
 }
 

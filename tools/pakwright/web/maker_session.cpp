@@ -1,5 +1,6 @@
 #include "web/maker_session.h"
 
+#include <cctype>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -16,11 +17,20 @@ const std::string kNoPatchYet = "the empty patch of the preview";
 const Bytes kEmptyPatch = {'P', 'A', 'T', 'C', 'H', 'E', 'O', 'F'};
 
 constexpr std::string_view kNotInFileNames = "\\/:*?\"<>|";
+// Names Windows keeps for its devices, whatever extension follows.
+constexpr std::string_view kDeviceNames[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4",
+                                             "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3",
+                                             "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
+
+std::string UpperCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
 
 // The program's file name for the name the patch maker gave: a name that
 // ends in ".exe" keeps it. Refuses a name no Windows folder takes.
 std::string ProgramFileName(std::string name) {
-  if (name.size() > 4 && (name.ends_with(".exe") || name.ends_with(".EXE"))) name.resize(name.size() - 4);
+  if (name.size() > 4 && UpperCase(name).ends_with(".EXE")) name.resize(name.size() - 4);
   if (name.empty()) throw Refusal("the program needs a name (fix makes fix.exe)");
   for (const char c : name) {
     if (static_cast<unsigned char>(c) < 0x20 || kNotInFileNames.find(c) != std::string_view::npos) {
@@ -31,6 +41,13 @@ std::string ProgramFileName(std::string name) {
   if (name.back() == '.' || name.back() == ' ') {
     throw Refusal("the program's name \"" + name + "\" cannot be a file name on Windows: it ends in \"" +
                   std::string(1, name.back()) + "\"");
+  }
+  const std::string device = UpperCase(name.substr(0, name.find('.')));
+  for (const std::string_view kept : kDeviceNames) {
+    if (device == kept) {
+      throw Refusal("the program's name \"" + name + "\" cannot be a file name on Windows: " + std::string(kept) +
+                    " names a device there");
+    }
   }
   return name + ".exe";
 }

@@ -82,6 +82,14 @@ enum MakerOption : std::uint32_t {
   kMakerWithPage = 4,    // --html: the page beside the program (the preview goes without)
 };
 
+struct MakerOptionRow {
+  MakerOption option;
+  const char* name;
+};
+
+inline constexpr MakerOptionRow kMakerOptions[] = {
+    {kMakerPictureFit, "PictureFit"}, {kMakerKeepTail, "KeepTail"}, {kMakerWithPage, "WithPage"}};
+
 // Row i is the row of the value i, and every value has its row.
 template <typename Row, typename Value, std::size_t Rows>
 constexpr bool MakerRowsInOrder(const Row (&rows)[Rows], Value Row::*value, std::size_t count) {
