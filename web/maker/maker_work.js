@@ -27,6 +27,7 @@ const makerWork = {
     const work = {
       ship,
       warnings: [],
+      missing: null,
       refusal: null,
       summary: '',
       records: -1,
@@ -44,6 +45,8 @@ const makerWork = {
       if (work.ship || makerSession.vocabulary.steps[number] === 'Diff') this.showStep(work, step);
     } else if (report === 'Warning') {
       work.warnings.push(text);
+    } else if (report === 'Missing') {
+      work.missing = text;
     } else if (report === 'Refusal') {
       work.refusal = text;
     } else if (report === 'Made') {
@@ -75,6 +78,8 @@ const makerWork = {
       lines.push(work.ship ? `${work.refusal}; nothing made` : work.refusal);
     } else if (work.ship) {
       lines.push(work.summary, `${result.zip.name}: the folder to ship, in your downloads`);
+    } else if (work.missing !== null) {
+      lines.push(`The preview shows the program without a patch: ${work.missing}.`);
     } else if (lines.length === 0) {
       lines.push('The preview shows what the program will show. Press "Make" for the folder to ship.');
     }

@@ -99,7 +99,7 @@ bool MakerSession::Make(const MakerSettings& settings, MakePurpose purpose) {
     }
     if (missing) {
       if (purpose == MakePurpose::Ship) throw Refusal(*missing);
-      report(MakerReport::Warning, {.text = *missing});
+      report(MakerReport::Missing, {.text = *missing});
       request.patch = PatchFromIps{{kNoPatchYet, kEmptyPatch}};
     }
     request.date = settings.date;

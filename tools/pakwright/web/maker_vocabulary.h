@@ -41,6 +41,7 @@ enum class MakerReport : std::uint32_t {
   Refusal,     // text: pakwright's refusal; nothing is made
   Output,      // text: the file's name; bytes: the file; number: its OutputKind
   Made,        // text: the summary, a line per output; number: the patch's records
+  Missing,     // text: what a preview goes without that the folder to ship needs
   Count        // not a report: how many there are
 };
 
@@ -51,7 +52,7 @@ struct MakerReportRow {
 
 inline constexpr MakerReportRow kMakerReports[] = {
     {MakerReport::StepBegins, "StepBegins"}, {MakerReport::Warning, "Warning"}, {MakerReport::Refusal, "Refusal"},
-    {MakerReport::Output, "Output"},         {MakerReport::Made, "Made"},
+    {MakerReport::Output, "Output"},         {MakerReport::Made, "Made"},       {MakerReport::Missing, "Missing"},
 };
 
 // The steps of MakePatchProgram and the kinds of its outputs, by number.
