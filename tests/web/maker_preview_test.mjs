@@ -65,6 +65,8 @@ describe('the maker\'s preview', () => {
     assert.equal(await page.textContent('#caption'), 'fix');
     assert.match(await memo1(page), /^ The following executable patch was created by\n/);
     assert.match(await figures(page), /^fix\.exe: [\d,]+ bytes, no patch yet$/);
+    assert.equal(await page.textContent('#maker-status'), 'The preview shows the program without a patch: no ' +
+                 'patch: give the .ips patch, or the original and the modified file to make it of.');
 
     await fillMaker(page, { original: join(folder, 'game.bin'), modified: join(folder, 'game-fixed.bin'),
                             date: kDate, name: 'bridge' });
