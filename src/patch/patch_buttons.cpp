@@ -4,14 +4,14 @@
 #include "patch/file_name.h"
 #include "patch/file_routines.h"
 #include "patch/hex_text.h"
+#include "patch/ips_format.h"
 #include "patch/patch_window.h"
 #include "patch/payload.h"
+#include "patch/record_grid.h"
 #include "patch/record_walk.h"
 #include "patch/status_line.h"
 
 namespace {
-
-const char kExecute[] = "Execute";
 
 // Lists every record in RecordGrid as the walk reads it, one row each: its
 // number and offset as soon as the offset is read (so the end marker, too,
@@ -28,7 +28,7 @@ class GridListing : public RecordListener {
   void SizeRead(std::uint32_t offset, std::uint16_t size) override {
     // A run record at offset 0 asks for -1 here; the grid is never shown.
     window_.SetRecordGridCell(2, row_, HexText(std::int64_t{offset} + size - 1));
-    window_.SetRecordGridCell(3, row_, kExecute);
+    window_.SetRecordGridCell(kActionColumn, row_, kExecute);
     window_.SetRecordGridRowCount(window_.RecordGridRowCount() + 1);
     ++row_;
   }
@@ -72,7 +72,7 @@ class PatchListing final : public GridListing {
     if (offset == kEndMarker) DropEndMarkerRow();
   }
 
-  bool Execute() override { return window_.RecordGridCell(3, row_ - 1) == kExecute; }
+  bool Execute() override { return window_.RecordGridCell(kActionColumn, row_ - 1) == kExecute; }
 };
 
 }  // namespace

@@ -20,10 +20,7 @@
 
 #include "patch/byte_marks.h"
 #include "patch/file_routines.h"
-
-// One past the last target byte a record can reach: the largest offset
-// with the largest size.
-inline constexpr std::uint64_t kTargetReach = 0xFFFFFF + std::uint64_t{0xFFFF};
+#include "patch/ips_format.h"
 
 class TargetChanges {
  public:

@@ -16,6 +16,7 @@
 
 #include "fuzz_require.h"
 #include "patch/hex_text.h"
+#include "patch/ips_format.h"
 #include "patch_flow.h"
 #include "patch_flow_input.h"
 
@@ -23,8 +24,6 @@ namespace {
 
 using patch_flow_input::Input;
 
-constexpr std::uint8_t kSignatureBytes[] = {0, 0, 0, 0, 'P', 'A', 'T', 'C', 'H'};
-constexpr std::uint32_t kEofOffset = 0x454F46;
 
 struct ReferenceRecord {
   std::uint32_t offset;
@@ -44,12 +43,14 @@ ReferencePayload ReadReference(const Bytes& exe) {
   ReferencePayload payload;
   std::size_t at = 0;
   for (;; ++at) {
-    if (exe.size() - at < sizeof kSignatureBytes) return payload;
+    if (exe.size() - at < kSignatureSize) return payload;
     bool same = true;
-    for (std::size_t i = 0; i < sizeof kSignatureBytes; ++i) same = same && exe[at + i] == kSignatureBytes[i];
+    for (std::size_t i = 0; i < kSignatureSize; ++i) {
+      same = same && exe[at + i] == (i < kZeroPrefixSize ? 0 : kIpsHeader[i - kZeroPrefixSize]);
+    }
     if (same) break;
   }
-  at += sizeof kSignatureBytes;
+  at += kSignatureSize;
   const auto has = [&](std::size_t count) { return exe.size() - at >= count; };
   const auto number = [&](std::size_t width) {
     std::uint32_t value = 0;
@@ -59,7 +60,7 @@ ReferencePayload ReadReference(const Bytes& exe) {
   for (;;) {
     if (!has(3)) return payload;
     const std::uint32_t offset = number(3);
-    if (offset == kEofOffset) break;
+    if (offset == kEndMarker) break;
     if (!has(2)) return payload;
     const auto size = static_cast<std::uint16_t>(number(2));
     if (size > 0) {

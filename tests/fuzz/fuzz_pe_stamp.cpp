@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "fuzz_require.h"
+#include "ips/patch_inspection.h"
 #include "patch/date_resource.h"
+#include "patch/ips_format.h"
 #include "patch/payload.h"
 #include "patch/pe_resources.h"
 #include "patch/picture_resource.h"
 #include "patch/resource_names.h"
-#include "patch_program.h"
+#include "program/program_stamp.h"
 #include "refusal.h"
 
 namespace {
@@ -28,7 +30,6 @@ const char kDate[] = "09/21/2016 6:16:11";
 // Two records and "EOF".
 const Bytes kIps = {'P', 'A', 'T', 'C', 'H', 0, 0, 1, 0, 2, 'h', 'i', 0, 0, 8, 0, 0, 0, 3, 'r', 'E', 'O', 'F'};
 constexpr std::size_t kIpsRecords = 2;
-constexpr std::size_t kZeroCount = 4;
 
 // Pixels with no signature in them.
 const Bytes& Pixels() {
@@ -89,15 +90,15 @@ bool Disjoint(std::vector<Stretch> stretches) {
 
 void RequireMadeFrom(ByteSpan image, const Bytes& made, bool picture) {
   std::size_t zeros = 0;
-  while (zeros < kZeroCount && zeros < image.size() && image[image.size() - 1 - zeros] == 0) ++zeros;
-  const std::size_t imageEnd = image.size() + (kZeroCount - zeros);
+  while (zeros < kZeroPrefixSize && zeros < image.size() && image[image.size() - 1 - zeros] == 0) ++zeros;
+  const std::size_t imageEnd = image.size() + (kZeroPrefixSize - zeros);
   Require(made.size() == imageEnd + kIps.size(), "the patch program has another size");
   Require(std::equal(kIps.begin(), kIps.end(), made.begin() + static_cast<std::ptrdiff_t>(imageEnd)),
           "the patch is not at the end");
   Require(std::all_of(made.begin() + static_cast<std::ptrdiff_t>(image.size()),
                       made.begin() + static_cast<std::ptrdiff_t>(imageEnd), [](std::uint8_t b) { return b == 0; }),
           "the padding is not zeros");
-  Require(FindSignature(made) == imageEnd - kZeroCount, "the payload's signature is not the first");
+  Require(FindSignature(made) == imageEnd - kZeroPrefixSize, "the payload's signature is not the first");
 
   // Putting the image's own bytes back into every stamped stretch must give
   // the image: nothing else changed.
@@ -126,9 +127,9 @@ void RequireMadeFrom(ByteSpan image, const Bytes& made, bool picture) {
 }
 
 void Make(ByteSpan image, bool picture) {
-  std::optional<MadeProgram> made;
+  std::optional<StampedProgram> made;
   try {
-    made = MakePatchProgram(image, kIps, "fix.ips", kDate, picture ? std::optional<Bytes>(Pixels()) : std::nullopt);
+    made = StampPatchProgram(image, kIps, "fix.ips", kDate, picture ? std::optional<Bytes>(Pixels()) : std::nullopt);
   } catch (const Refusal&) {
     return;
   }

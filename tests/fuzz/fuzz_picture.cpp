@@ -9,9 +9,9 @@
 
 #include "fuzz_require.h"
 #include "patch/picture_resource.h"
-#include "picture.h"
-#include "picture_decoder.h"
-#include "picture_scaling.h"
+#include "picture/picture.h"
+#include "picture/picture_decoder.h"
+#include "picture/picture_scaling.h"
 #include "refusal.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "commands.h"
-#include "output_file.h"
+#include "commands/commands.h"
+#include "files/input_file.h"
+#include "ips/patch_application.h"
 #include "patch/file_routines.h"
-#include "patch_application.h"
 #include "refusal.h"
 
 namespace {

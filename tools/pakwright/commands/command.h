@@ -19,6 +19,9 @@ enum ExitCode : int {
   kInternalError = 3,  // pakwright's check of its own work failed; nothing written
 };
 
+// "Exit codes: 0 done, ...", as the help ends.
+std::string ExitCodesText();
+
 struct Command {
   CLI::App* app;             // the subcommand, with its options
   std::function<int()> run;  // the work: returns the exit code, or throws a Refusal

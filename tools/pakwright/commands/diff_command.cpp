@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "checked_diff.h"
-#include "commands.h"
-#include "input_file.h"
-#include "output_file.h"
+#include "commands/commands.h"
+#include "diff/checked_diff.h"
+#include "files/input_file.h"
+#include "files/output_file.h"
 
 namespace {
 

@@ -4,9 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "commands.h"
-#include "output_file.h"
-#include "patch_extraction.h"
+#include "commands/commands.h"
+#include "files/input_file.h"
+#include "files/output_file.h"
+#include "ips/patch_extraction.h"
 
 namespace {
 

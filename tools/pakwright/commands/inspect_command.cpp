@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "commands.h"
-#include "output_file.h"
-#include "patch_program.h"
+#include "commands/commands.h"
+#include "files/input_file.h"
+#include "ips/patch_inspection.h"
 
 Command AddInspectCommand(CLI::App& pakwright) {
   CLI::App* inspect = pakwright.add_subcommand("inspect", "lists the records a patch program or IPS patch writes");

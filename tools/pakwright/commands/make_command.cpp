@@ -4,24 +4,18 @@
 
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "checked_diff.h"
-#include "commands.h"
-#include "creation_date.h"
-#include "info_text_file.h"
-#include "input_file.h"
-#include "output_file.h"
-#include "patch/file_name.h"
-#include "patch_page.h"
-#include "patch_program.h"
-#include "picture.h"
+#include "commands/commands.h"
+#include "files/input_file.h"
+#include "files/output_file.h"
+#include "files/page_path.h"
+#include "files/side_files.h"
+#include "program/creation_date.h"
+#include "program/make_patch_program.h"
 #include "refusal.h"
-#include "side_files.h"
-#include "song_check.h"
 
 namespace {
 
@@ -50,30 +44,14 @@ std::string NowText() {
   return DateText(local);
 }
 
-// Messages about one input file name it first.
-void AddWarnings(std::vector<std::string>& to, const std::string& file, const std::vector<std::string>& warnings) {
-  for (const std::string& warning : warnings) to.push_back(file + ": " + warning);
+std::optional<Bytes> ReadIfGiven(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  return ReadWholeFile(path);
 }
 
-// A side file the program will find although this run does not write it.
-void WarnOfLeftOver(std::vector<std::string>& warnings, const std::string& name, const std::string& effect) {
-  std::error_code error;
-  if (std::filesystem::is_regular_file(name, error)) warnings.push_back(name + " is left from before: " + effect);
-}
-
-// The IPS patch, given or made; name names it in messages.
-Bytes ThePatch(const MakeOptions& options, std::string& name, std::vector<std::string>& warnings) {
-  if (!options.ips.empty()) {
-    name = options.ips;
-    return ReadWholeFile(options.ips);
-  }
-  name = "the patch from " + options.original + " to " + options.modified;
-  const InputFile original(options.original);
-  const InputFile modified(options.modified);
-  IpsDiff diff =
-      CheckedDiff(original.Bytes(), modified.Bytes(), {options.keepTail, options.original, options.modified});
-  warnings.insert(warnings.end(), diff.warnings.begin(), diff.warnings.end());
-  return std::move(diff.patch);
+std::optional<ByteSpan> ViewOf(const std::optional<Bytes>& bytes) {
+  if (!bytes) return std::nullopt;
+  return ByteSpan(*bytes);
 }
 
 int RunMake(const MakeOptions& options) {
@@ -81,91 +59,93 @@ int RunMake(const MakeOptions& options) {
     throw CLI::RequiredError("--ips (or --original with --modified)");
   }
   const std::string date = options.date.empty() ? NowText() : options.date;
+  // Before any file is looked at.
   if (const auto problem = DateTextProblem(date)) throw Refusal(*problem);
 
-  const std::string musicOut = SideFileName(options.out, kMusicExtension);
-  const std::string textOut = SideFileName(options.out, kTextExtension);
+  const OutputNames out{options.out, SideFileName(options.out, kMusicExtension),
+                        SideFileName(options.out, kTextExtension), SideFileName(options.out, kPageExtension)};
   const std::string& program = options.program;
   const std::string& ips = options.ips;
   const std::string& original = options.original;
   const std::string& modified = options.modified;
   const std::string& picture = options.picture;
-  RefuseWritingOverInputs(options.out, {program, ips, original, modified, picture, options.music, options.text},
+  RefuseWritingOverInputs(out.program, {program, ips, original, modified, picture, options.music, options.text},
                           "the patch program");
   if (!options.music.empty()) {
-    RefuseWritingOverInputs(musicOut, {program, ips, original, modified, picture, options.text}, "the music");
+    RefuseWritingOverInputs(out.music, {program, ips, original, modified, picture, options.text}, "the music");
   }
   if (!options.text.empty()) {
-    RefuseWritingOverInputs(textOut, {program, ips, original, modified, picture, options.music},
+    RefuseWritingOverInputs(out.text, {program, ips, original, modified, picture, options.music},
                             "the information text");
   }
-  const std::string htmlOut = SideFileName(options.out, kPageExtension);
   const std::string page = options.html ? PagePath(options.page) : std::string();
   if (options.html) {
-    RefuseWritingOverInputs(htmlOut, {program, ips, original, modified, picture, options.music, options.text, page},
+    RefuseWritingOverInputs(out.page, {program, ips, original, modified, picture, options.music, options.text, page},
                             "the page");
   }
 
-  std::vector<std::string> warnings;
+  // Every input, in the order the work takes them.
   const Bytes programBytes = ReadWholeFile(program);
-  std::string patchName;
-  const Bytes patch = ThePatch(options, patchName, warnings);
-  std::optional<Bytes> pixels;
-  if (!options.picture.empty()) {
-    pixels = PicturePixels(ReadWholeFile(options.picture), options.picture,
-                           options.pictureFit ? PictureFit::Letterbox : PictureFit::Cover);
-  }
-  Bytes module;
-  SongCheck song;
-  if (!options.music.empty()) {
-    module = ReadWholeFile(options.music);
-    song = CheckSong(module);
-    if (song.refusal) throw Refusal(options.music + ": the program would not play it: " + *song.refusal);
-    AddWarnings(warnings, options.music, song.warnings);
+  std::optional<Bytes> ipsBytes;
+  std::optional<InputFile> originalFile;
+  std::optional<InputFile> modifiedFile;
+  if (!ips.empty()) {
+    ipsBytes = ReadWholeFile(ips);
   } else {
-    WarnOfLeftOver(warnings, musicOut, "the program will play it (give --music, or remove it)");
+    originalFile.emplace(original);
+    modifiedFile.emplace(modified);
   }
-  InfoTextFile info;
-  if (!options.text.empty()) {
-    info = PrepareInfoText(ReadWholeFile(options.text));
-    AddWarnings(warnings, options.text, info.warnings);
-  } else {
-    WarnOfLeftOver(warnings, textOut,
-                   "the program will show it instead of its own description (give --text, or remove it)");
-  }
-
-  const MadeProgram made = MakePatchProgram(programBytes, patch, patchName, date, pixels);
-  warnings.insert(warnings.begin(), made.warnings.begin(), made.warnings.end());
-  Bytes patchPage;
+  const std::optional<Bytes> pictureBytes = ReadIfGiven(picture);
+  const std::optional<Bytes> musicBytes = ReadIfGiven(options.music);
+  const std::optional<Bytes> textBytes = ReadIfGiven(options.text);
+  // What lies beside the patch program from before; the page carries what
+  // the program will find there.
+  std::optional<Bytes> textBeside;
+  std::optional<Bytes> musicBeside;
+  std::optional<Bytes> pageBytes;
   if (options.html) {
-    // What the program will find beside it: the files written now, or those
-    // left from before.
-    CarriedFiles carried = CarriedFilesBeside(options.out);
-    if (!options.music.empty()) carried.music = module;
-    if (!options.text.empty()) carried.text = info.bytes;
-    patchPage = MakePatchPage(ReadWholeFile(page), page, made.bytes, FileNameOf(options.out), carried);
+    textBeside = ReadIfThere(out.text);
+    musicBeside = ReadIfThere(out.music);
+    pageBytes = ReadWholeFile(page);
   }
-  PrintWarnings(warnings);
 
-  // The program goes last, so that it never stands without its music.
+  MakeRequest request;
+  request.program = {program, programBytes};
+  if (ipsBytes) {
+    request.patch = PatchFromIps{{ips, *ipsBytes}};
+  } else {
+    request.patch = PatchFromFiles{{original, originalFile->Bytes()}, {modified, modifiedFile->Bytes()}, options.keepTail};
+  }
+  request.date = date;
+  request.picture = NamedIfRead(picture, pictureBytes);
+  request.pictureFit = options.pictureFit ? PictureFit::Letterbox : PictureFit::Cover;
+  request.music = NamedIfRead(options.music, musicBytes);
+  request.text = NamedIfRead(options.text, textBytes);
+  request.page = NamedIfRead(page, pageBytes);
+  request.out = out;
+  request.musicBeside = {IsFileThere(out.music), ViewOf(musicBeside)};
+  request.textBeside = {IsFileThere(out.text), ViewOf(textBeside)};
+  const MadePatchProgram made = MakePatchProgram(request);
+  PrintWarnings(made.warnings);
+
   OutputFiles output;
-  if (!options.music.empty()) output.Stage(musicOut, module);
-  if (!options.text.empty()) output.Stage(textOut, info.bytes);
-  output.Stage(options.out, made.bytes, OutputFiles::Kind::Program);
-  if (options.html) output.Stage(htmlOut, patchPage);
+  for (const MadeOutput& file : made.outputs) {
+    output.Stage(file.name, file.bytes,
+                 file.kind == OutputKind::Program ? OutputFiles::Kind::Program : OutputFiles::Kind::Data);
+  }
   output.Commit();
 
-  std::printf("%s: %s, created %s\n", options.out.c_str(), CountText(made.records, "record").c_str(), date.c_str());
-  if (!options.music.empty()) {
-    std::printf("%s: the music, \"%s\", %s\n", musicOut.c_str(), song.title.c_str(),
-                CountText(song.channels, "channel").c_str());
+  std::printf("%s: %s, created %s\n", out.program.c_str(), CountText(made.records, "record").c_str(), date.c_str());
+  if (request.music) {
+    std::printf("%s: the music, \"%s\", %s\n", out.music.c_str(), made.songTitle.c_str(),
+                CountText(made.songChannels, "channel").c_str());
   }
-  if (!options.text.empty()) {
+  if (request.text) {
     std::string changes;
-    for (const std::string& change : info.changes) changes += (changes.empty() ? " (" : ", ") + change;
-    std::printf("%s: the information text%s\n", textOut.c_str(), changes.empty() ? "" : (changes + ")").c_str());
+    for (const std::string& change : made.textChanges) changes += (changes.empty() ? " (" : ", ") + change;
+    std::printf("%s: the information text%s\n", out.text.c_str(), changes.empty() ? "" : (changes + ")").c_str());
   }
-  if (options.html) std::printf("%s: the page that runs it in a browser\n", htmlOut.c_str());
+  if (request.page) std::printf("%s: the page that runs it in a browser\n", out.page.c_str());
   return kDone;
 }
 

@@ -1,0 +1,19 @@
+#include "files/input_file.h"
+
+#include <filesystem>
+#include <system_error>
+
+Bytes ReadWholeFile(const std::string& path) {
+  const InputFile file(path);
+  return Bytes(file.Bytes().begin(), file.Bytes().end());
+}
+
+bool IsFileThere(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
+std::optional<Bytes> ReadIfThere(const std::string& path) {
+  if (!IsFileThere(path)) return std::nullopt;
+  return ReadWholeFile(path);
+}
