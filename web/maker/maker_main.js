@@ -18,6 +18,8 @@ const maker = {
       this.memory = result.memory;
       work.end(result);
       if (result.made) makerDownloads.offer(result.zip, result.outputs);
+    } catch (error) {
+      work.failed(error);
     } finally {
       button.disabled = false;
     }

@@ -20,9 +20,13 @@ const preview = {
       while (this.wanted) {
         this.wanted = false;
         const work = makerWork.begin(false);
-        const result = await makerSession.make(false, makerInputs.settings(), (report) => work.report(report));
-        work.end(result);
-        if (result.made) this.show(result.outputs, work.records);
+        try {
+          const result = await makerSession.make(false, makerInputs.settings(), (report) => work.report(report));
+          work.end(result);
+          if (result.made) this.show(result.outputs, work.records);
+        } catch (error) {
+          work.failed(error);
+        }
       }
     } finally {
       this.running = null;

@@ -34,6 +34,7 @@ const makerWork = {
       steps: 0,
       report: (report) => this.report(work, report),
       end: (result) => this.end(work, result),
+      failed: (error) => this.failed(work, error),
     };
     return work;
   },
@@ -64,6 +65,13 @@ const makerWork = {
     progress.value = work.steps;
     element('maker-step').textContent = `${text}…`;
     element('maker').setAttribute('aria-busy', 'true');
+  },
+
+  // Only a fault of the page itself ends here: a file the browser cannot
+  // read, or no memory for it.
+  failed(work, error) {
+    this.end(work, { made: false });
+    element('maker-status').textContent = `The page could not go on: ${error.message ?? error}`;
   },
 
   end(work, result) {
