@@ -184,6 +184,31 @@ describe('the maker makes what pakwright make --html writes', () => {
     });
   }
 
+  // Every step of the make shows as it begins, the zip's last; the
+  // progress goes again once the make is over.
+  test('"Make" shows its progress step by step', async () => {
+    const { page, context, errors } = await openMaker(browser);
+    await fillMaker(page, inFolder({ original: 'game.bin', modified: 'game-fixed.bin', picture: 'wide.bmp',
+                                     music: 'tune.xm', text: 'info.txt', date: kDate }));
+    await page.evaluate(() => {
+      window.stepsShown = [];
+      new MutationObserver(() => {
+        const text = document.getElementById('maker-step').textContent;
+        if (text !== '' && window.stepsShown.at(-1) !== text) window.stepsShown.push(text);
+      }).observe(document.getElementById('maker-step'), { childList: true, characterData: true, subtree: true });
+    });
+    assert.notEqual((await make(page)).download, null);
+    assert.deepEqual(await page.evaluate(() => window.stepsShown), [
+      'Making the patch: comparing the original with the modified file…', 'Converting the picture…',
+      'Loading the music in the program\'s own player…', 'Converting the information text…',
+      'Stamping the program: its patch, picture and date…', 'Putting the program into its page…',
+      'Zipping the folder…']);
+    assert.equal(await page.isVisible('#maker-progress'), false);
+    assert.equal(await page.textContent('#maker-step'), '');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
   // A file dropped on the page goes where its kind says.
   test('dropped files go to their fields', async () => {
     const { page, context, errors } = await openMaker(browser);
