@@ -149,6 +149,9 @@ describe('the maker makes what pakwright make --html writes', () => {
       assert.notEqual((await make(page)).download, null);
       await page.click('#ips-input-clear');
       await fillMaker(page, inFolder(inputs));
+      // The preview says it as soon as the input is there.
+      const bare = refusal.replace(/; nothing written$/, '');
+      assert.ok((await page.textContent('#maker-status')).split('\n').includes(bare), `preview: "${bare}"`);
       const { download, status } = await make(page);
       assert.equal(download, null);
       assert.ok(status.split('\n').includes(refusal.replace(/; nothing written$/, '; nothing made')),
