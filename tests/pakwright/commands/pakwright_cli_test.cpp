@@ -52,6 +52,7 @@ TEST_F(PakwrightCommand, UsageMistakesExitWithTwoNamingTheOption) {
       {"make --program form.exe --ips fix.ips --out fix.exe --colour red", "--colour"},
       {"make --program a --program b --ips fix.ips --out fix.exe", "--program: At Most 1 required but received 2"},
       {"make --program form.exe --ips fix.ips --out fix.exe --picture-fit", "--picture-fit requires --picture"},
+      {"apply --replace-backup fix.exe game.bin", "--replace-backup requires --backup"},
       {"inspect", "FILE is required"},
       {"inspect a.exe b.exe", "not expected: b.exe"},
       {"extract fix.exe", "--out is required"},
@@ -144,7 +145,8 @@ TEST_F(PakwrightCommand, RefusalsExitWithOneAndWriteNothing) {
       {"make --program form.exe --ips fix.ips --out fix.exe --picture missing.bmp", "cannot read missing.bmp"},
       {"make --program form.exe --ips . --out fix.exe", "cannot read .: Is a directory"},
       {"make --program fix.ips --ips fix.ips --out fix.exe", "not a Windows executable"},
-      {"make --program form.exe --ips fix.ips --out fix.ips/sub/fix.exe", "cannot make the folder fix.ips/sub"},
+      {"make --program form.exe --ips fix.ips --out fix.ips/sub/fix.exe",
+       "cannot write fix.ips/sub/fix.exe: fix.ips is a file, not a folder"},
       {"make --program form.exe --ips fix.ips --out form.exe",
        "form.exe is form.exe itself: the patch program would replace it"},
   };
@@ -248,7 +250,7 @@ TEST_F(PakwrightCommand, ApplyRefusalsLeaveTheTargetAsItWas) {
       {"apply broken.ips game.bin --backup", "broken.ips: record 1 at offset 5 (0x5) is cut short"},
       {"apply form.exe game.bin", "form.exe: no payload signature"},
       {"apply fix.ips missing.bin", "cannot open missing.bin: it is not an existing file"},
-      {"apply fix.ips folder --backup", "cannot open folder: it is not an existing file"},
+      {"apply fix.ips folder --backup", "cannot patch folder: it is a folder"},
       {"apply fix.ips fix.ips", "fix.ips is fix.ips itself"},
       {"apply missing.ips game.bin", "cannot read missing.ips"},
   };
@@ -262,6 +264,10 @@ TEST_F(PakwrightCommand, ApplyRefusalsLeaveTheTargetAsItWas) {
   }
 }
 
+// Without room for the patched copy beside it, apply says so and writes
+// nothing; --in-place then writes into the target itself, which the engine
+// grows before it changes a byte, so a disk too full for the growth leaves
+// the target as it was there too.
 TEST_F(PakwrightCommand, ApplyOnADiskTooFullForTheGrowthLeavesTheTargetAsItWas) {
   SmallDisk disk(256 * 1024);
   if (!disk.Mounted()) GTEST_SKIP() << disk.Refusal();
@@ -274,9 +280,15 @@ TEST_F(PakwrightCommand, ApplyOnADiskTooFullForTheGrowthLeavesTheTargetAsItWas) 
   for (std::uint32_t at = 64 * 1024; at < 1088 * 1024; at += 0xFFFF) ips.Run(at, 0xFFFF, 'z');
   Write("grow.ips", ips.End());
   EXPECT_EQ(Run("apply grow.ips '" + target + "'"), 1);
-  EXPECT_NE(err_.find("cannot write " + target + ": Disk full"), std::string::npos) << err_;
+  EXPECT_EQ(err_, "pakwright: there is no room beside " + target +
+                      " for its patched copy (Disk full); --in-place patches it where it stands; nothing written\n");
+  EXPECT_EQ(Run("apply --in-place grow.ips '" + target + "'"), 1);
+  EXPECT_EQ(err_, "pakwright: cannot write " + target + ": Disk full\n");
   std::ifstream in(target, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), original);
+  // No temporary copy left on the disk.
+  const auto onDisk = std::filesystem::directory_iterator(disk.Path(""));
+  EXPECT_EQ(std::distance(begin(onDisk), end(onDisk)), 1);
 }
 
 TEST_F(PakwrightCommand, ExtractGivesBackThePatchMakeAppended) {

@@ -86,7 +86,7 @@ MadePatchProgram MakePatchProgram(const MakeRequest& request) {
 
   if (request.music) made.outputs.push_back({OutputKind::Music, request.out.music, Copy(request.music->bytes)});
   if (request.text) made.outputs.push_back({OutputKind::Text, request.out.text, std::move(info.bytes)});
-  made.outputs.push_back({OutputKind::Program, request.out.program, std::move(stamped.bytes)});
   if (request.page) made.outputs.push_back({OutputKind::Page, request.out.page, std::move(page)});
+  made.outputs.push_back({OutputKind::Program, request.out.program, std::move(stamped.bytes)});
   return made;
 }
