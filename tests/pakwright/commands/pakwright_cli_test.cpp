@@ -52,6 +52,8 @@ TEST_F(PakwrightCommand, UsageMistakesExitWithTwoNamingTheOption) {
       {"make --program form.exe --ips fix.ips --out fix.exe --colour red", "--colour"},
       {"make --program a --program b --ips fix.ips --out fix.exe", "--program: At Most 1 required but received 2"},
       {"make --program form.exe --ips fix.ips --out fix.exe --picture-fit", "--picture-fit requires --picture"},
+      {"make --program form.exe --ips fix.ips --out fix.exe --date '9/21/2016 6:16:11'",
+       "--date: \"9/21/2016 6:16:11\" is not a date of the form \"MM/DD/YYYY H:MM:SS\""},
       {"apply --replace-backup fix.exe game.bin", "--replace-backup requires --backup"},
       {"inspect", "FILE is required"},
       {"inspect a.exe b.exe", "not expected: b.exe"},
@@ -140,7 +142,6 @@ TEST_F(PakwrightCommand, RefusalsExitWithOneAndWriteNothing) {
     const char* says;
   } cases[] = {
       {"make --program form.exe --ips broken.ips --out fix.exe", "broken.ips: record 1 at offset 5 (0x5) is cut short"},
-      {"make --program form.exe --ips fix.ips --out fix.exe --date '9/21/2016 6:16:11'", "is not a date of the form"},
       {"make --program form.exe --ips fix.ips --out fix.exe --picture notes.txt", "notes.txt is not a picture"},
       {"make --program form.exe --ips fix.ips --out fix.exe --picture missing.bmp", "cannot read missing.bmp"},
       {"make --program form.exe --ips . --out fix.exe", "cannot read .: Is a directory"},
@@ -162,11 +163,62 @@ TEST_F(PakwrightCommand, RefusalsExitWithOneAndWriteNothing) {
   EXPECT_NE(err_.find("no payload signature"), std::string::npos) << err_;
 }
 
+// A refusal names the file it is about, and what is wrong with it.
+TEST_F(PakwrightCommand, RefusalsNameTheFileTheyAreAbout) {
+  Write("photo.jpg", "\xFF\xD8\xFF\xE0 not a program");
+  Write("notes.xm", "a text, not a module");
+  const struct {
+    const char* arguments;
+    const char* says;
+  } cases[] = {
+      {"inspect form.exe",
+       "pakwright: form.exe: no payload signature: this is not a patch program (nor an IPS patch)\n"},
+      {"html form.exe --page form.exe",
+       "pakwright: form.exe: no payload signature: this is not a patch program (make one with pakwright make); "
+       "nothing written\n"},
+      {"make --program photo.jpg --ips fix.ips --out fix.exe",
+       "pakwright: photo.jpg: not a Windows executable (no \"MZ\" header); nothing written\n"},
+      {"make --program form.exe --ips fix.ips --out fix.exe --music notes.xm",
+       "pakwright: notes.xm is not an XM module: it does not begin with \"Extended Module: \" as XM modules do; "
+       "nothing written\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.arguments), 1) << c.arguments;
+    EXPECT_EQ(err_, c.says) << c.arguments;
+  }
+  EXPECT_EQ(Files(), (std::vector<std::string>{"art.bmp", "fix.ips", "form.exe", "notes.xm", "photo.jpg"}));
+}
+
+// A character the program's text cannot show is named as Unicode writes it.
+TEST_F(PakwrightCommand, ACharacterTheTextCannotShowIsNamedAsUnicodeWritesIt) {
+  Write("info.txt", "Caf\xc3\xa9 \xf0\x9f\x98\x80\n");
+  ASSERT_EQ(Run("make --program form.exe --ips fix.ips --out fix.exe --text info.txt"), 0) << err_;
+  EXPECT_EQ(err_,
+            "pakwright: warning: info.txt: line 1 holds U+1F600, which the program's 8-bit text cannot show; "
+            "written as \"?\"\n");
+  EXPECT_EQ(Read("fix.txt"), "Caf\xe9 ?\r\n");
+}
+
+// The help tells the exit codes as the README does.
+TEST_F(PakwrightCommand, HelpTellsTheExitCodes) {
+  ASSERT_EQ(Run("--help"), 0);
+  EXPECT_NE(out_.find("Exit codes: 0 done, 1 input refused (nothing written) or a write that failed, 2 usage (the "
+                      "message names the option), 3 internal error (nothing written)."),
+            std::string::npos)
+      << out_;
+}
+
 TEST_F(PakwrightCommand, BytesAfterEofAreDroppedWithAWarning) {
   Write("sized.ips", kIps + std::string("\x00\x10\x00", 3));
   ASSERT_EQ(Run("make --program form.exe --ips sized.ips --out fix.exe"), 0) << err_;
   EXPECT_NE(err_.find("warning: sized.ips: 3 bytes after the \"EOF\" marker"), std::string::npos) << err_;
   EXPECT_TRUE(Read("fix.exe").ends_with(kIps));
+
+  // inspect lists the patch and warns of them the same way.
+  ASSERT_EQ(Run("inspect sized.ips"), 0) << err_;
+  EXPECT_EQ(err_,
+            "pakwright: warning: sized.ips: 3 bytes after the \"EOF\" marker at offset 23 (0x17) are not part of the "
+            "patch (the program never reads them)\n");
 }
 
 TEST_F(PakwrightCommand, MakeWritesAFolderReadyToShip) {

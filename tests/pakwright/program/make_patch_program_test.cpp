@@ -88,7 +88,8 @@ TEST(MakePatchProgram, GivesEveryOutputNamedAndInTheOrderTheyTakeTheirNames) {
   for (const MadeOutput& output : made.outputs) names.push_back(output.name);
   EXPECT_EQ(names, (std::vector<std::string>{"dist/fix.xm", "dist/fix.txt", "dist/fix.html", "dist/fix.exe"}));
 
-  const Bytes program = StampPatchProgram(inputs.program, inputs.ips, "fix.ips", kDate, std::nullopt).bytes;
+  const Bytes program =
+      StampPatchProgram(inputs.program, "form.exe", inputs.ips, "fix.ips", kDate, std::nullopt).bytes;
   const Bytes text = PrepareInfoText(inputs.text).bytes;
   EXPECT_EQ(OutputOf(made, OutputKind::Program).bytes, program);
   EXPECT_EQ(OutputOf(made, OutputKind::Music).bytes, inputs.music);
@@ -120,7 +121,8 @@ TEST(MakePatchProgram, MakesThePatchFromTwoFilesAsDiffDoes) {
   const MadePatchProgram made = MakePatchProgram(request);
 
   const IpsDiff diff = CheckedDiff(inputs.original, inputs.modified, {false, "game.bin", "fixed.bin"});
-  EXPECT_EQ(made.outputs.at(0).bytes, StampPatchProgram(inputs.program, diff.patch, "", kDate, std::nullopt).bytes);
+  EXPECT_EQ(made.outputs.at(0).bytes,
+            StampPatchProgram(inputs.program, "form.exe", diff.patch, "", kDate, std::nullopt).bytes);
   EXPECT_EQ(made.records, diff.records);
   EXPECT_EQ(steps, (std::vector<MakeStep>{MakeStep::Diff, MakeStep::Stamp}));
 
@@ -177,7 +179,8 @@ TEST(MakePatchProgram, ThePageCarriesTheSideFilesLeftFromBeforeWhereNoneAreGiven
   request.textBeside = {true, oldText};
   const MadePatchProgram made = MakePatchProgram(request);
   EXPECT_EQ(KindsOf(made), (std::vector<OutputKind>{OutputKind::Page, OutputKind::Program}));
-  const Bytes program = StampPatchProgram(inputs.program, inputs.ips, "fix.ips", kDate, std::nullopt).bytes;
+  const Bytes program =
+      StampPatchProgram(inputs.program, "form.exe", inputs.ips, "fix.ips", kDate, std::nullopt).bytes;
   EXPECT_EQ(OutputOf(made, OutputKind::Page).bytes,
             CarryInPage(inputs.page, "web.html", program, "fix.exe", {oldText, oldMusic}));
 

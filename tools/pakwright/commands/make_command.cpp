@@ -59,8 +59,6 @@ int RunMake(const MakeOptions& options) {
     throw CLI::RequiredError("--ips (or --original with --modified)");
   }
   const std::string date = options.date.empty() ? NowText() : options.date;
-  // Before any file is looked at.
-  if (const auto problem = DateTextProblem(date)) throw Refusal(*problem);
 
   const OutputNames out{options.out, SideFileName(options.out, kMusicExtension),
                         SideFileName(options.out, kTextExtension), SideFileName(options.out, kPageExtension)};
@@ -181,8 +179,16 @@ Command AddMakeCommand(CLI::App& pakwright) {
   make->add_option("--out", options->out, "the patch program, e.g. dist/fix.exe")
       ->required()
       ->type_name("FILE");
+  // A date of another form is a mistake in the command line, named as one.
+  const CLI::Validator isDate(
+      [](std::string& text) {
+        const auto problem = DateTextProblem(text);
+        return problem ? *problem : std::string();
+      },
+      "", "date");
   make->add_option("--date", options->date, "its creation date (default: now)")
-      ->type_name("\"MM/DD/YYYY H:MM:SS\"");
+      ->type_name("\"MM/DD/YYYY H:MM:SS\"")
+      ->check(isDate);
   CLI::Option* picture =
       make->add_option("--picture", options->picture,
                        "its background: PNG, JPEG, BMP, GIF or TGA")

@@ -69,7 +69,8 @@ MadePatchProgram MakePatchProgram(const MakeRequest& request) {
   }
 
   begin(MakeStep::Stamp);
-  StampedProgram stamped = StampPatchProgram(request.program.bytes, patch.bytes, patch.name, request.date, pixels);
+  StampedProgram stamped =
+      StampPatchProgram(request.program.bytes, request.program.name, patch.bytes, patch.name, request.date, pixels);
   // What concerns the patch itself comes first.
   warnings.insert(warnings.begin(), stamped.warnings.begin(), stamped.warnings.end());
   made.records = stamped.records;

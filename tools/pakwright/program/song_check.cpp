@@ -42,13 +42,15 @@ SongCheck CheckSong(ByteSpan module) {
     check.refusal = "no memory to load it";
     return check;
   }
+  const std::size_t idLength = sizeof kXmId - 1;
+  check.beginsAsXm = module.size() >= idLength && std::equal(kXmId, kXmId + idLength, module.begin());
   UseMemorySource(player->SongSource, module.data(), static_cast<std::int32_t>(module.size()));
   if (LoadSong(*player) == 0) {
-    check.refusal = LoadRefusalText(player->LoadRefusal);
+    check.refusal = check.beginsAsXm ? LoadRefusalText(player->LoadRefusal)
+                                     : "it does not begin with \"Extended Module: \" as XM modules do";
     return check;
   }
-  const std::size_t idLength = sizeof kXmId - 1;
-  if (module.size() < idLength || !std::equal(kXmId, kXmId + idLength, module.begin())) {
+  if (!check.beginsAsXm) {
     check.warnings.push_back("it does not begin with \"Extended Module: \" as XM modules do; the player loads it "
                              "all the same and plays what its bytes say");
   }
