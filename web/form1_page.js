@@ -2,9 +2,7 @@
 // of its window, as they arrive from the program's session.
 
 const kNoProgramCaption = 'form';
-const kPictureWidth = 318;
-const kPictureHeight = 224;
-const kPictureRowSize = 956;
+const { width: kPictureWidth, height: kPictureHeight, rowSize: kPictureRowSize } = pageFacts.picture;
 
 const form1 = {
   caption: kNoProgramCaption,

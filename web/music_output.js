@@ -1,10 +1,10 @@
 // The music: the program's player in the page's audio worklet
-// (music_worklet.js) at 48000 frames per second. Browsers let a page sound
+// (music_worklet.js) at the program's frame rate. Browsers let a page sound
 // only after a click or a key, so the first one after the page has a module
 // starts it, as the program starts its music at start-up; the music button
 // stops it and starts it again from the beginning.
 
-const kMusicFrameRate = 48000;
+const kMusicFrameRate = pageFacts.music.frameRate;
 
 const music = {
   module: null,   // the .xm's bytes, kept so that the song can start again
@@ -44,7 +44,7 @@ const music = {
       try {
         this.context = new AudioContext({ sampleRate: kMusicFrameRate, latencyHint: 'playback' });
       } catch (error) {
-        console.warn('form: no audio output at 48000 frames per second:', error);
+        console.warn(`form: no audio output at ${kMusicFrameRate} frames per second:`, error);
         this.setState('refused');
         return;
       }

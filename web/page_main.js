@@ -17,7 +17,7 @@ function wirePage() {
 }
 
 // As the program's window stands before its start-up has run.
-form1.setLabel1Text('     Status: waiting...');
+form1.setLabel1Text(pageFacts.waitingStatus);
 session.start();
 wirePage();
 

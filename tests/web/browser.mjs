@@ -26,11 +26,26 @@ export const sharedDir = process.env.FORM_SHARED_DIR ?? join(repository, '..', '
 export const songsDir = join(sharedDir, 'xm', 'songs');
 // Screenshots land beside the page.
 export const screenshotPath = join(dirname(pagePath), 'screenshot.png');
+// What the web build took from the program's code for the page (Form1's
+// controls, the page's events), beside the page.
+export const pageFactsPath = process.env.FORM_PAGE_FACTS ?? join(dirname(pagePath), 'page_facts.json');
 
 export function requireBuilt(path, preset) {
   if (!existsSync(path)) {
     throw new Error(`${path} is missing: build the ${preset} preset first`);
   }
+}
+
+export function pageFacts() {
+  requireBuilt(pageFactsPath, 'web');
+  return JSON.parse(readFileSync(pageFactsPath, 'utf8'));
+}
+
+// The number the page and the program know an event of the page by.
+export function pageEventNumber(name) {
+  const number = pageFacts().pageEvents.findIndex((event) => event.name === name);
+  if (number < 0) throw new Error(`${pageFactsPath} has no page event ${name}`);
+  return number;
 }
 
 // The shared songs, or nothing when the folder is absent.
@@ -68,10 +83,10 @@ export async function launchBrowser() {
 // A fresh page on the page file (or another page made of it). Every
 // request of the page, its workers and its worklets is kept in `requests`;
 // errors of its script fail the test through `errors`. beforePage, when
-// given, runs in the page before its own script.
-export async function openPage(browser, { beforePage, url = pageUrl } = {}) {
+// given, runs in the page before its own script, given beforePageArg.
+export async function openPage(browser, { beforePage, beforePageArg, url = pageUrl } = {}) {
   const context = await browser.newContext({ acceptDownloads: true });
-  if (beforePage !== undefined) await context.addInitScript(beforePage);
+  if (beforePage !== undefined) await context.addInitScript(beforePage, beforePageArg);
   const requests = [];
   const errors = [];
   context.on('request', (request) => requests.push(request.url()));

@@ -6,7 +6,7 @@ import { readFileSync, statSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  demoTunePath, idle, launchBrowser, openPage, pagePath, pageUrl, requireBuilt,
+  demoTunePath, idle, launchBrowser, openPage, pageFacts, pagePath, pageUrl, requireBuilt,
 } from './browser.mjs';
 
 const kSizeGoal = 512 * 1024;
@@ -57,31 +57,27 @@ describe('the page', () => {
     await context.close();
   });
 
+  // Every control of the program's table of Form1's controls (page_facts)
+  // at its place on MainPanel, which has the size of Form1's client area.
   test("Form1's controls at the program's places, with its texts", async () => {
+    const { form1, controls } = pageFacts();
     const { page, context } = await openPage(browser);
-    const places = await page.evaluate(() => {
+    const ids = controls.map((control) => control.page.id);
+    const places = await page.evaluate((ids) => {
       const panel = document.querySelector('.main-panel').getBoundingClientRect();
       const place = (id) => {
         const box = document.getElementById(id).getBoundingClientRect();
         return [box.left - panel.left, box.top - panel.top, box.width, box.height];
       };
-      return Object.fromEntries(['picture-box', 'memo1', 'select-file-button', 'patch-button',
-        'about-button', 'original-note', 'status'].map((id) => [id, place(id)]));
-    });
-    assert.deepEqual(places, {
-      'picture-box': [5, 5, 320, 224],
-      memo1: [5, 237, 320, 89],
-      'select-file-button': [5, 335, 105, 22],
-      'patch-button': [110, 335, 110, 22],
-      'about-button': [220, 335, 105, 22],
-      'original-note': [4, 362, 190, 22],
-      status: [194, 366, 132, 22],
-    });
+      return Object.fromEntries(ids.map((id) => [id, place(id)]));
+    }, ids);
+    assert.deepEqual(places, Object.fromEntries(controls.map(({ page: { id }, place }) =>
+      [id, [place.left, place.top, place.width, place.height]])));
     const panelSize = await page.evaluate(() => {
       const box = document.querySelector('.main-panel').getBoundingClientRect();
       return [box.width, box.height];
     });
-    assert.deepEqual(panelSize, [337, 393]);
+    assert.deepEqual(panelSize, [form1.clientWidth, form1.clientHeight]);
 
     assert.equal(await page.textContent('#select-file-button'), 'Select file');
     assert.equal(await page.textContent('#patch-button'), 'Patch!');

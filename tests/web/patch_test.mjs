@@ -10,7 +10,7 @@ import { after, before, describe, test } from 'node:test';
 
 import {
   demoTunePath, downloadedBytes, formExePath, idle, launchBrowser, openPage, pakwright, pakwrightPath,
-  requireBuilt, scratchFolder, screenshotPath, xmrenderPath,
+  pageEventNumber, requireBuilt, scratchFolder, screenshotPath, xmrenderPath,
 } from './browser.mjs';
 import { bmpPicture, ipsPatch } from './fixtures.mjs';
 
@@ -248,13 +248,14 @@ describe('patching', () => {
   // longer than a moment.
   test('work that takes longer than a moment shows its progress under the buttons', async () => {
     const { page, context, errors } = await openPage(browser, {
-      beforePage: () => {
+      beforePage: (selectFile) => {
         const post = Worker.prototype.postMessage;
         Worker.prototype.postMessage = function (message, transfer) {
           const send = () => post.call(this, message, transfer);
-          if (message?.type === 'select') setTimeout(send, 1000); else send();
+          if (message?.type === 'event' && message.event === selectFile) setTimeout(send, 1000); else send();
         };
       },
+      beforePageArg: pageEventNumber('SelectFileButtonClick'),
     });
     await page.setInputFiles('#patch-input', program);
     await idle(page);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ips_builder.h"
-#include "window/win32/form1_layout.h"
+#include "window/form1_controls.h"
 
 using Bytes = std::string;
 
@@ -74,6 +74,8 @@ class FormUnderTest {
   std::string ControlText(int id);
   // Where the control stands on the screen.
   RECT ControlScreenRect(int id);
+  // Where it stands in its parent's client area.
+  RECT ControlRectInParent(int id);
   bool ControlEnabled(int id);
   void Click(int id);
   // The control with the keyboard focus in the program, 0 when none.

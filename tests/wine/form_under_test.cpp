@@ -129,6 +129,13 @@ RECT FormUnderTest::ControlScreenRect(int id) {
   return rect;
 }
 
+RECT FormUnderTest::ControlRectInParent(int id) {
+  HWND control = Control(id);
+  RECT rect = ControlScreenRect(id);
+  MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
 bool FormUnderTest::ControlEnabled(int id) { return IsWindowEnabled(Control(id)) != FALSE; }
 
 void FormUnderTest::Click(int id) {

@@ -46,7 +46,16 @@ void CloseAndExpectExitCode0(FormUnderTest& form) {
   CheckEqual(std::to_string(form.WaitForExit(20000)), "0", "exit code");
 }
 
-// Start-up state shared by every fresh window.
+std::string SizeOf(const RECT& r) { return std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top); }
+
+std::string PlaceText(const RECT& r) { return std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + SizeOf(r); }
+
+RECT PlaceRect(const ControlPlace& place) {
+  return {place.left, place.top, place.left + place.width, place.top + place.height};
+}
+
+// Start-up state shared by every fresh window: texts, states, and every
+// control at its place in the table.
 void ExpectFreshWindow(FormUnderTest& form) {
   CheckEqual(form.ControlText(kLabel1Id), "     Status: waiting...", "Label1");
   Check(form.ControlEnabled(kSelectFileButtonId) && form.ControlEnabled(kPatchButtonId) &&
@@ -59,10 +68,12 @@ void ExpectFreshWindow(FormUnderTest& form) {
   Check(!form.Checked(kBackupCheckBoxId), "backup box unchecked at start");
   RECT client;
   GetClientRect(form.Form1(), &client);
-  CheckEqual(std::to_string(client.right) + "x" + std::to_string(client.bottom), "337x393", "client area");
+  CheckEqual(SizeOf(client), SizeOf(PlaceRect(kMainPanelPlace)), "client area");
+  for (const Form1Control& control : kForm1Controls) {
+    CheckEqual(PlaceText(form.ControlRectInParent(control.id)), PlaceText(PlaceRect(control.place)),
+               std::string(control.name) + "'s place on MainPanel");
+  }
 }
-
-std::string SizeOf(const RECT& r) { return std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top); }
 
 // Centred on the monitor that holds the mouse pointer; its size cannot be
 // changed, not even by asking from outside.

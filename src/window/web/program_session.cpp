@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <new>
+#include <utility>
 
 #include "patch/file_name.h"
 #include "patch/ips_format.h"
 #include "patch/last_chance_report.h"
 #include "window/patch_name.h"
 #include "window/web/instance_data.h"
-#include "window/web/page_events.h"
+#include "window/web/window_operations.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ std::string LowerCase(std::string text) {
 // The music start hands the module to the page, which plays it in its
 // audio worklet once the browser lets it sound.
 int PlayInPage(const void* source, std::uintptr_t length, std::uint32_t) {
-  SendToPage("Music", std::span(static_cast<const std::uint8_t*>(source), length));
+  SendToPage(WindowOperation::PlayMusic, {.bytes = std::span(static_cast<const std::uint8_t*>(source), length)});
   return 1;
 }
 
@@ -38,38 +39,50 @@ ProgramSession::ProgramSession() : system_(files_), form1_(window_, system_, fil
 
 std::uint8_t* ProgramSession::ReceiveBytes(std::size_t size) {
   try {
-    received_.assign(size, 0);
+    received_.emplace(size, 0);
   } catch (const std::bad_alloc&) {
-    received_ = Bytes();
+    received_.reset();
     return nullptr;
   }
-  return received_.data();
+  return received_->data();
 }
 
-void ProgramSession::ProgramArrived(const std::string& name) {
+void ProgramSession::Handle(PageEvent event, const std::string& fileName, std::int32_t) {
+  std::optional<Bytes> file = std::exchange(received_, std::nullopt);
+  if (kPageEvents[static_cast<std::size_t>(event)].needsProgram && !HasProgram()) return;
+  switch (event) {
+    case PageEvent::ProgramChosen:
+      ProgramArrived(std::move(file).value_or(Bytes()), fileName);
+      Start();
+      break;
+    case PageEvent::SideFileChosen:
+      SideFileArrived(std::move(file).value_or(Bytes()), fileName);
+      Start();
+      break;
+    case PageEvent::SelectFileButtonClick: SelectFile(std::move(file), fileName); break;
+    case PageEvent::PatchButtonClick: Patch(); break;
+    case PageEvent::AboutButtonClick: form1_.AboutButtonClick(); break;
+    case PageEvent::Count: break;
+  }
+}
+
+void ProgramSession::ProgramArrived(Bytes program, const std::string& name) {
   // The zero prefix in front makes a plain IPS patch a payload the scan
   // finds as the program finds its own.
-  if (IsPlainIps(received_)) received_.insert(received_.begin(), kZeroPrefixSize, 0);
+  if (IsPlainIps(program)) program.insert(program.begin(), kZeroPrefixSize, 0);
   files_.files.clear();
   files_.programPath = kProgramFolder + name;
-  files_.files[files_.programPath] = std::move(received_);
+  files_.files[files_.programPath] = std::move(program);
   targetPath_.clear();
 }
 
-void ProgramSession::SideFileArrived(const std::string& name) {
+void ProgramSession::SideFileArrived(Bytes file, const std::string& name) {
   const std::string lower = LowerCase(name);
-  if (lower.ends_with(".txt")) {
-    infoText_ = std::move(received_);
-  } else if (lower.ends_with(".xm")) {
-    music_ = std::move(received_);
+  if (lower.ends_with(kInfoTextFileExtension)) {
+    infoText_ = std::move(file);
+  } else if (lower.ends_with(kMusicFileExtension)) {
+    music_ = std::move(file);
   }
-  received_ = Bytes();
-}
-
-void ProgramSession::TargetArrived(const std::string& name) {
-  if (!targetPath_.empty()) files_.files.erase(targetPath_);
-  targetPath_ = kTargetFolder + name;
-  files_.files[targetPath_] = std::move(received_);
 }
 
 std::string ProgramSession::SideFileName(const std::string& extension) const {
@@ -77,7 +90,8 @@ std::string ProgramSession::SideFileName(const std::string& extension) const {
 }
 
 void ProgramSession::ReportLastChance() {
-  SendTextToPage("LastChanceReport", LastChanceReportForCurrentException(FileNameOf(files_.programPath)));
+  SendToPage(WindowOperation::ShowLastChanceReport,
+             {.text = LastChanceReportForCurrentException(FileNameOf(files_.programPath))});
   // As the program ends: the failed handler's files closed, SelfCopy gone.
   DeleteSelfCopyAfterFailure(files_);
 }
@@ -100,11 +114,11 @@ void ProgramSession::Start() {
   // went when it ended, and no target is chosen yet.
   std::erase_if(files_.files, [&](const auto& file) { return file.first != files_.programPath; });
   targetPath_.clear();
-  if (infoText_) files_.files[SideFileName(".txt")] = *infoText_;
-  if (music_) files_.files[SideFileName(".xm")] = *music_;
+  if (infoText_) files_.files[SideFileName(kInfoTextFileExtension)] = *infoText_;
+  if (music_) files_.files[SideFileName(kMusicFileExtension)] = *music_;
 
   const auto pixels = PicturePixelsOf(files_.files.at(files_.programPath));
-  SendToPage("Picture", pixels.value_or(ByteSpan()));
+  SendToPage(WindowOperation::ShowPicture, {.bytes = pixels.value_or(ByteSpan())});
   files_.BeginWork(0);
   // The start-up's own failures (a module that cannot be read) end the
   // program before its window shows: the report, and nothing more.
@@ -115,9 +129,15 @@ void ProgramSession::Start() {
   }
 }
 
-void ProgramSession::SelectFile(bool picked) {
-  if (!HasProgram()) return;
-  window_.AnswerFileDialog(picked && !targetPath_.empty() ? std::optional(targetPath_) : std::nullopt);
+void ProgramSession::SelectFile(std::optional<Bytes> target, const std::string& name) {
+  const bool picked = target.has_value();
+  if (picked) {
+    if (!targetPath_.empty()) files_.files.erase(targetPath_);
+    targetPath_ = kTargetFolder + name;
+    targetName_ = name;
+    files_.files[targetPath_] = std::move(*target);
+  }
+  window_.AnswerFileDialog(picked ? std::optional(targetPath_) : std::nullopt);
   if (!picked && !targetPath_.empty()) {
     files_.files.erase(targetPath_);
     targetPath_.clear();
@@ -125,12 +145,12 @@ void ProgramSession::SelectFile(bool picked) {
   files_.BeginWork(files_.FileSize(files_.programPath).value_or(0));
   Run([&] {
     SelectFileButtonClick(window_, files_, patch_);
-    SendNumberToPage("Records", patch_.FileSelected ? window_.ListedRecords() : 0);
+    SendToPage(WindowOperation::ShowRecordCount,
+               {.number = static_cast<double>(patch_.FileSelected ? window_.ListedRecords() : 0)});
   });
 }
 
 void ProgramSession::Patch() {
-  if (!HasProgram()) return;
   const std::uint64_t work = files_.FileSize(files_.programPath).value_or(0) +
                              (targetPath_.empty() ? 0 : files_.FileSize(targetPath_).value_or(0));
   files_.BeginWork(work);
@@ -138,8 +158,8 @@ void ProgramSession::Patch() {
     PatchButtonClick(window_, files_, patch_);
     // The target is opened only once the payload has been found; from there
     // the handler either writes every record or fails.
-    if (!targetPath_.empty() && files_.Opened(targetPath_)) SendToPage("Patched", files_.files.at(targetPath_));
+    if (!targetPath_.empty() && files_.Opened(targetPath_)) {
+      SendToPage(WindowOperation::OfferPatchedCopy, {.text = targetName_, .bytes = files_.files.at(targetPath_)});
+    }
   });
 }
-
-void ProgramSession::About() { form1_.AboutButtonClick(); }

@@ -1,7 +1,7 @@
 #pragma once
 // Form1 as the page shows it: every operation the patch handlers and
-// Form1's own handlers ask of the window goes to the page as an event
-// (page_events.h). The page has already run its own file dialog when
+// Form1's own handlers ask of the window goes to the page
+// (window_operations.h). The page has already run its own file dialog when
 // "Select file" runs, so the dialog's answer is given beforehand. The
 // hidden RecordGrid stays here, where the handlers read it back.
 
