@@ -155,7 +155,8 @@ Command AddApplyCommand(CLI::App& pakwright) {
       "The whole patch is checked first: a broken one writes nothing. The records\n"
       "are then written exactly as the program's \"Patch!\" writes them, into a\n"
       "copy of TARGET beside it, which then takes TARGET's place in one step:\n"
-      "TARGET is never left half-patched. A backup kept from before is not\n"
+      "TARGET is never left half-patched. --in-place writes into TARGET itself,\n"
+      "for a folder without room for the copy. A backup kept from before is not\n"
       "replaced, since it holds the file as it was before the first patch.");
   auto options = std::make_shared<ApplyOptions>();
   apply->add_option("PATCH", options->patch, "the patch program (e.g. fix.exe) or IPS patch")
@@ -165,9 +166,8 @@ Command AddApplyCommand(CLI::App& pakwright) {
   CLI::Option* backup = apply->add_flag("--backup", options->backup,
                                         "copies TARGET to TARGET_backup first, as the check box does");
   apply->add_flag("--replace-backup", options->replaceBackup, "with --backup: replaces a TARGET_backup there")
-      ->needs(backup);
-  apply->add_flag("--in-place", options->inPlace,
-                  "writes the records into TARGET itself, as the program does (for a\n"
-                  "folder without room for a copy)");
+      ->needs(backup)
+      ->option_text(" ");
+  apply->add_flag("--in-place", options->inPlace, "writes the records into TARGET itself, as the program does");
   return {apply, [options] { return RunApply(*options); }};
 }
