@@ -67,13 +67,15 @@ const kSameBytes = [
   ['a shorter modified file with --keep-tail', { original: 'game.bin', modified: 'short.bin', keepTail: true }],
 ];
 
-// Each refusal of make, with the input that brings it.
+// Each refusal of make, with the input that brings it. A date of another
+// form is a mistake of the command line there, which names the option
+// before the text and exits with 2.
 const kRefusals = [
   ['a modified file shorter than the original', { original: 'game.bin', modified: 'short.bin' }],
   ['a broken .ips', { ips: 'broken.ips' }],
   ['a file that is no picture', { ips: 'fix.ips', picture: 'not-a-picture.png' }],
   ['music the player would not play', { ips: 'fix.ips', music: 'not-music.xm' }],
-  ['a date of another form', { ips: 'fix.ips', date: '2021-05-04 07:08:09' }],
+  ['a date of another form', { ips: 'fix.ips', date: '2021-05-04 07:08:09' }, { exit: 2, option: '--date: ' }],
 ];
 
 // pakwright's own lines on standard error, without its name in front:
@@ -137,12 +139,14 @@ describe('the maker makes what pakwright make --html writes', () => {
     });
   }
 
-  for (const [what, given] of kRefusals) {
+  for (const [what, given, { exit = 1, option = '' } = {}] of kRefusals) {
     test(`a refusal shows pakwright's text and offers no download: ${what}`, async () => {
       const inputs = { date: kDate, ...given };
       const want = pakwrightMake(folder, inputs, { program: formExePath, page: pagePath });
-      assert.equal(want.status, 1, want.stderr);
-      const [refusal] = pakwrightLines(want.stderr).filter((line) => !line.startsWith('warning: '));
+      assert.equal(want.status, exit, want.stderr);
+      const [said] = pakwrightLines(want.stderr).filter((line) => !line.startsWith('warning: '));
+      assert.ok(said.startsWith(option), said);
+      const refusal = said.slice(option.length).replace(/; nothing written$/, '');
       const { page, context, errors } = await openMaker(browser);
       // A make that went well first: its links go with the refusal.
       await fillMaker(page, inFolder({ ips: 'fix.ips', date: kDate }));
@@ -150,12 +154,10 @@ describe('the maker makes what pakwright make --html writes', () => {
       await page.click('#ips-input-clear');
       await fillMaker(page, inFolder(inputs));
       // The preview says it as soon as the input is there.
-      const bare = refusal.replace(/; nothing written$/, '');
-      assert.ok((await page.textContent('#maker-status')).split('\n').includes(bare), `preview: "${bare}"`);
+      assert.ok((await page.textContent('#maker-status')).split('\n').includes(refusal), `preview: "${refusal}"`);
       const { download, status } = await make(page);
       assert.equal(download, null);
-      assert.ok(status.split('\n').includes(refusal.replace(/; nothing written$/, '; nothing made')),
-                `"${refusal}" in "${status}"`);
+      assert.ok(status.split('\n').includes(`${refusal}; nothing made`), `"${refusal}" in "${status}"`);
       assert.equal(await page.isVisible('#maker-downloads'), false);
       assert.equal(await page.$$eval('#maker-downloads a', (anchors) => anchors.length), 0);
       assert.deepEqual(errors, []);
