@@ -4,7 +4,7 @@
 
 SongCheck CheckMusic(const NamedInput& music, std::vector<std::string>& warnings) {
   SongCheck song = CheckSong(music.bytes);
-  if (song.refusal) throw Refusal(music.name + ": the program would not play it: " + *song.refusal);
+  if (song.refusal) throw Refusal(MusicRefusalText(music.name, *song.refusal));
   AddWarnings(warnings, music, song.warnings);
   return song;
 }

@@ -1,14 +1,13 @@
 #pragma once
 // The music a patch program plays: the module is loaded the way the
-// program loads it, by the player's own loader, so pakwright turns down
-// exactly what the program would not play.
+// program loads it, by the player's own loader, so pakwright and the page
+// turn down exactly what the program would not play.
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
-
-#include "patch/byte_view.h"
 
 struct SongCheck {
   // Why the program would not play the module; nothing when it would.
@@ -21,4 +20,8 @@ struct SongCheck {
 
 // LoadSong on a fresh player over the module in memory, as the program's
 // start-up hands it over.
-SongCheck CheckSong(ByteSpan module);
+SongCheck CheckSong(std::span<const std::uint8_t> module);
+
+// What the tools that take modules from people say of one the program
+// would not play: its name and the refusal.
+std::string MusicRefusalText(const std::string& moduleName, const std::string& refusal);

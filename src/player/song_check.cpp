@@ -1,4 +1,4 @@
-#include "program/song_check.h"
+#include "player/song_check.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -26,7 +26,7 @@ struct ArenaDeleter {
 
 }  // namespace
 
-SongCheck CheckSong(ByteSpan module) {
+SongCheck CheckSong(std::span<const std::uint8_t> module) {
   SongCheck check;
   if (module.empty()) {
     check.refusal = "the file is empty, and the program plays nothing of it";
@@ -55,4 +55,8 @@ SongCheck CheckSong(ByteSpan module) {
   check.title = player->SongTitle;
   check.channels = player->Song.ChannelCount;
   return check;
+}
+
+std::string MusicRefusalText(const std::string& moduleName, const std::string& refusal) {
+  return moduleName + ": the program would not play it: " + refusal;
 }
