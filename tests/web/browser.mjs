@@ -239,7 +239,14 @@ class FirefoxPage extends TestPage {
   evaluate(fn, arg) { return this.page.evaluate(fn, arg); }
   waitFor(fn, arg, { timeout = 30000 } = {}) { return this.page.waitForFunction(fn, { timeout }, arg); }
   click(selector) { return this.page.locator(selector).click(); }
-  press(key) { return this.page.keyboard.press(key); }
+  // Over BiDi the space bar is known by its character only; "Shift+Tab"
+  // holds the modifiers down around the key.
+  async press(keys) {
+    const [key, ...modifiers] = keys.split('+').reverse();
+    for (const modifier of modifiers) await this.page.keyboard.down(modifier);
+    await this.page.keyboard.press(key === 'Space' ? ' ' : key);
+    for (const modifier of modifiers) await this.page.keyboard.up(modifier);
+  }
   setViewport(size) { return this.page.setViewport(size); }
 
   async screenshot({ path, clip, fullPage } = {}) {
