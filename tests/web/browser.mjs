@@ -238,7 +238,15 @@ class FirefoxPage extends TestPage {
 
   evaluate(fn, arg) { return this.page.evaluate(fn, arg); }
   waitFor(fn, arg, { timeout = 30000 } = {}) { return this.page.waitForFunction(fn, { timeout }, arg); }
-  click(selector) { return this.page.locator(selector).click(); }
+  // As Playwright clicks: once the element shows and takes clicks.
+  async click(selector) {
+    await this.waitFor((selector) => {
+      const found = document.querySelector(selector);
+      return found !== null && found.checkVisibility() && !found.disabled;
+    }, selector);
+    await (await this.page.$(selector)).click();
+  }
+
   // Over BiDi the space bar is known by its character only; "Shift+Tab"
   // holds the modifiers down around the key.
   async press(keys) {
@@ -317,6 +325,18 @@ class FirefoxPage extends TestPage {
   }
 }
 
+// Debian's chromium under playwright-core, for what needs Playwright's own
+// API (the page's benchmark times its downloads by their events).
+export function launchChromium() {
+  return chromium.launch({
+    executablePath: installed('chromium', 'scripts/setup.sh installs it'),
+    headless: true,
+    // Chromium's sandbox cannot run as root.
+    chromiumSandbox: process.getuid?.() !== 0,
+    args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
+  });
+}
+
 // Each browser as a test gets it: launched once per group of tests, every
 // test's page a fresh context of it.
 class Harness {
@@ -337,16 +357,7 @@ class Harness {
   }
 
   launch(colorScheme) {
-    if (this.kind === 'chromium') {
-      return chromium.launch({
-        executablePath: installed('chromium', 'scripts/setup.sh installs it'),
-        headless: true,
-        // Chromium's sandbox cannot run as root.
-        chromiumSandbox: process.getuid?.() !== 0,
-        args: ['--disable-background-networking', '--disable-component-update', '--disable-sync',
-               '--no-first-run'],
-      });
-    }
+    if (this.kind === 'chromium') return launchChromium();
     return puppeteer.launch({
       browser: 'firefox',
       executablePath: installed('firefox-esr', 'scripts/setup.sh installs it'),
@@ -384,17 +395,20 @@ class Harness {
   }
 }
 
-// The group of tests body defines, once in each browser. body gets the
-// browser's harness: open() gives a page of it, kind names it.
+// The group of tests body defines, once in each browser; the browsers run
+// side by side, each its tests one after another. body gets the browser's
+// harness: open() gives a page of it, kind names it.
 export function inEachBrowser(title, body) {
-  for (const kind of browserKinds) {
-    describe(`${title} (${kind})`, () => {
-      const harness = new Harness(kind);
-      after(() => harness.close());
-      before(() => harness.browser());
-      body(harness);
-    });
-  }
+  describe(title, { concurrency: browserKinds.length }, () => {
+    for (const kind of browserKinds) {
+      describe(`${title} (${kind})`, { concurrency: 1 }, () => {
+        const harness = new Harness(kind);
+        after(() => harness.close());
+        before(() => harness.browser());
+        body(harness);
+      });
+    }
+  });
 }
 
 // A folder of its own for a test's files.
