@@ -423,13 +423,6 @@ export function pakwright(...args) {
   return run.stdout;
 }
 
-// pakwright's refusal of a file: what it writes after "pakwright: FILE: ".
-export function pakwrightRefusal(...args) {
-  const run = spawnSync(pakwrightPath, args, { encoding: 'utf8' });
-  if (run.status === 0) throw new Error(`pakwright ${args.join(' ')} did not refuse`);
-  return run.stderr.trim().split('\n').at(-1).replace(/^pakwright: /, '');
-}
-
 // Bytes into the page: base64 crosses the protocol as a plain string.
 export function base64Of(buffer) {
   return Buffer.from(buffer).toString('base64');
