@@ -12,7 +12,7 @@
 #include "patch/ips_walk.h"
 #include "patch/last_chance_report.h"
 #include "patch/patch_in_file.h"
-#include "player/song_check.h"
+#include "player/load/song_check.h"
 #include "window/patch_name.h"
 #include "window/web/instance_data.h"
 #include "window/web/window_operations.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "program/named_input.h"
-#include "player/song_check.h"
+#include "player/load/song_check.h"
 
 // Refuses a module the program would not play, naming it and the reason;
 // adds what loads but is probably not what was meant to warnings.

@@ -1,0 +1,27 @@
+#pragma once
+// The music a patch program plays: the module is loaded the way the
+// program loads it, by the player's own loader, so pakwright and the page
+// turn down exactly what the program would not play.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+struct SongCheck {
+  // Why the program would not play the module; nothing when it would.
+  std::optional<std::string> refusal;
+  // What loads but is probably not what the patch maker meant.
+  std::vector<std::string> warnings;
+  std::string title;  // as the player keeps it
+  std::uint32_t channels = 0;
+};
+
+// The player's own load of the module in memory, on a player of its own,
+// as the program's start-up hands it over.
+SongCheck CheckSong(std::span<const std::uint8_t> module);
+
+// What the tools that take modules from people say of one the program
+// would not play: its name and the refusal.
+std::string MusicRefusalText(const std::string& moduleName, const std::string& refusal);
