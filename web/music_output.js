@@ -11,7 +11,7 @@ const kMusicFrameRate = pageFacts.music.frameRate;
 // The keys that start the music on a control: those that press it. Tab,
 // Escape and the modifier keys only move about or let go.
 const kMusicStartKeys = ['Enter', ' '];
-const kControls = 'button, input, textarea, select, a[href]';
+const kMusicStartControls = 'button, input, textarea, select, a[href]';
 
 const kMusicWords = {
   none: 'No music.',
@@ -169,7 +169,7 @@ function startMusicOnFirstGesture(event) {
   const target = event.target instanceof Element ? event.target : null;
   if (event.type === 'keydown') {
     const pressesControl = kMusicStartKeys.includes(event.key) && !event.ctrlKey && !event.altKey &&
-      !event.metaKey && target?.closest(kControls) != null;
+      !event.metaKey && target?.closest(kMusicStartControls) != null;
     if (!pressesControl) return;
   }
   // The music button starts it itself, so that its click does not stop it.
