@@ -5,12 +5,14 @@
 import assert from 'node:assert/strict';
 import { copyFileSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { after, before, test } from 'node:test';
 
-import { demoTunePath, formExePath, launchBrowser, pagePath, pakwrightPath, requireBuilt, scratchFolder }
+import { demoTunePath, formExePath, inEachBrowser, pagePath, pakwrightPath, requireBuilt, scratchFolder }
   from './browser.mjs';
 import { bmpPicture, ipsPatch } from './fixtures.mjs';
-import { fillMaker, make, makerIdle, openMaker, pakwrightMake, requireMaker, unzipped } from './maker_support.mjs';
+import {
+  fillMaker, makeFolder, makeRefused, makerIdle, openMaker, pakwrightMake, requireMaker, unzipped,
+} from './maker_support.mjs';
 
 const kDate = '05/04/2021 7:08:09';
 
@@ -84,29 +86,26 @@ function pakwrightLines(stderr) {
   return stderr.split('\n').filter((line) => line !== '').map((line) => line.replace(/^pakwright: /, ''));
 }
 
-describe('the maker makes what pakwright make --html writes', () => {
-  let browser;
-  let folder;
-  before(async () => {
-    for (const [path, preset] of [[pakwrightPath, 'native'], [demoTunePath, 'native'], [formExePath, 'win32'],
-      [pagePath, 'web']]) requireBuilt(path, preset);
-    requireMaker();
-    folder = scratchFolder();
-    writeInputs(folder);
-    browser = await launchBrowser();
-  });
-  after(async () => {
-    await browser?.close();
-    rmSync(folder, { recursive: true, force: true });
-  });
+let folder;
+before(() => {
+  for (const [path, preset] of [[pakwrightPath, 'native'], [demoTunePath, 'native'], [formExePath, 'win32'],
+    [pagePath, 'web']]) requireBuilt(path, preset);
+  requireMaker();
+  folder = scratchFolder();
+  writeInputs(folder);
+});
+after(() => {
+  rmSync(folder, { recursive: true, force: true });
+});
 
+inEachBrowser('the maker makes what pakwright make --html writes', (browser) => {
   const inFolder = (inputs) => Object.fromEntries(Object.entries(inputs).map(([option, value]) =>
     [option, typeof value === 'string' && option !== 'name' && option !== 'date' ? join(folder, value) : value]));
 
   for (const [what, given] of kSameBytes) {
     test(`the same bytes: ${what}`, async () => {
       const inputs = { date: kDate, ...given };
-      const caseFolder = join(folder, what.replace(/\W+/g, '-'));
+      const caseFolder = join(folder, `${browser.kind}-${what.replace(/\W+/g, '-')}`);
       mkdirSync(caseFolder);
       for (const option of ['original', 'modified', 'ips', 'picture', 'music', 'text']) {
         if (inputs[option] !== undefined) copyFileSync(join(folder, inputs[option]), join(caseFolder, inputs[option]));
@@ -114,12 +113,12 @@ describe('the maker makes what pakwright make --html writes', () => {
       const want = pakwrightMake(caseFolder, inputs, { program: formExePath, page: pagePath });
       assert.equal(want.status, 0, want.stderr);
 
-      const { page, context, errors } = await openMaker(browser);
+      const page = await openMaker(browser);
       await fillMaker(page, inFolder(inputs));
-      const { download, status } = await make(page);
+      const { zip, status } = await makeFolder(page);
       const name = inputs.name ?? 'fix';
-      assert.equal(download?.suggestedFilename(), `${name}.zip`, status);
-      const files = await unzipped(download, caseFolder);
+      assert.equal(zip.name, `${name}.zip`, status);
+      const files = unzipped(zip, caseFolder);
       // The folder to ship, under the program's name.
       assert.deepEqual(Object.keys(files).sort(), Object.keys(want.files).map((file) => `${name}/${file}`).sort());
       for (const [file, bytes] of Object.entries(want.files)) {
@@ -132,10 +131,11 @@ describe('the maker makes what pakwright make --html writes', () => {
         assert.ok(lines.includes(line.replace(/^out\//, '')), `${line} in ${status}`);
       }
       // A link for the zip and for each file alone.
-      const links = await page.$$eval('#maker-downloads a', (anchors) => anchors.map((a) => a.download));
+      const links = await page.evaluate(() => [...document.querySelectorAll('#maker-downloads a')]
+        .map((link) => link.download));
       assert.deepEqual(links.sort(), [`${name}.zip`, ...Object.keys(want.files)].sort());
-      assert.deepEqual(errors, []);
-      await context.close();
+      assert.deepEqual(page.errors, []);
+      await page.close();
     });
   }
 
@@ -147,21 +147,21 @@ describe('the maker makes what pakwright make --html writes', () => {
       const [said] = pakwrightLines(want.stderr).filter((line) => !line.startsWith('warning: '));
       assert.ok(said.startsWith(option), said);
       const refusal = said.slice(option.length).replace(/; nothing written$/, '');
-      const { page, context, errors } = await openMaker(browser);
+      const page = await openMaker(browser);
       // A make that went well first: its links go with the refusal.
       await fillMaker(page, inFolder({ ips: 'fix.ips', date: kDate }));
-      assert.notEqual((await make(page)).download, null);
+      await makeFolder(page);
       await page.click('#ips-input-clear');
       await fillMaker(page, inFolder(inputs));
       // The preview says it as soon as the input is there.
-      assert.ok((await page.textContent('#maker-status')).split('\n').includes(refusal), `preview: "${refusal}"`);
-      const { download, status } = await make(page);
-      assert.equal(download, null);
+      assert.ok((await page.text('#maker-status')).split('\n').includes(refusal), `preview: "${refusal}"`);
+      const { downloads, status } = await makeRefused(page);
+      assert.equal(downloads, 0);
       assert.ok(status.split('\n').includes(`${refusal}; nothing made`), `"${refusal}" in "${status}"`);
-      assert.equal(await page.isVisible('#maker-downloads'), false);
-      assert.equal(await page.$$eval('#maker-downloads a', (anchors) => anchors.length), 0);
-      assert.deepEqual(errors, []);
-      await context.close();
+      assert.equal(await page.visible('#maker-downloads'), false);
+      assert.equal(await page.evaluate(() => document.querySelectorAll('#maker-downloads a').length), 0);
+      assert.deepEqual(page.errors, []);
+      await page.close();
     });
   }
 
@@ -179,20 +179,20 @@ describe('the maker makes what pakwright make --html writes', () => {
       'the program\'s name "Com1" cannot be a file name on Windows: COM1 names a device there'],
   ]) {
     test(`the page refuses ${what}, and offers no download`, async () => {
-      const { page, context, errors } = await openMaker(browser);
+      const page = await openMaker(browser);
       await fillMaker(page, inFolder({ date: kDate, ...given }));
-      const { download, status } = await make(page);
-      assert.equal(download, null);
+      const { downloads, status } = await makeRefused(page);
+      assert.equal(downloads, 0);
       assert.equal(status, `${refusal}; nothing made`);
-      assert.deepEqual(errors, []);
-      await context.close();
+      assert.deepEqual(page.errors, []);
+      await page.close();
     });
   }
 
   // Every step of the make shows as it begins, the zip's last; the
   // progress goes again once the make is over.
   test('"Make" shows its progress step by step', async () => {
-    const { page, context, errors } = await openMaker(browser);
+    const page = await openMaker(browser);
     await fillMaker(page, inFolder({ original: 'game.bin', modified: 'game-fixed.bin', picture: 'wide.bmp',
                                      music: 'tune.xm', text: 'info.txt', date: kDate }));
     await page.evaluate(() => {
@@ -202,29 +202,28 @@ describe('the maker makes what pakwright make --html writes', () => {
         if (text !== '' && window.stepsShown.at(-1) !== text) window.stepsShown.push(text);
       }).observe(document.getElementById('maker-step'), { childList: true, characterData: true, subtree: true });
     });
-    assert.notEqual((await make(page)).download, null);
+    await makeFolder(page);
     assert.deepEqual(await page.evaluate(() => window.stepsShown), [
       'Making the patch: comparing the original with the modified file…', 'Converting the picture…',
       'Loading the music in the program\'s own player…', 'Converting the information text…',
       'Stamping the program: its patch, picture and date…', 'Putting the program into its page…',
       'Zipping the folder…']);
-    assert.equal(await page.isVisible('#maker-progress'), false);
-    assert.equal(await page.textContent('#maker-step'), '');
-    assert.deepEqual(errors, []);
-    await context.close();
+    assert.equal(await page.visible('#maker-progress'), false);
+    assert.equal(await page.text('#maker-step'), '');
+    assert.deepEqual(page.errors, []);
+    await page.close();
   });
 
   // A file dropped on the page goes where its kind says.
   test('dropped files go to their fields', async () => {
-    const { page, context, errors } = await openMaker(browser);
-    const drop = async (files, selector = 'body') => {
-      const transfer = await page.evaluateHandle((files) => {
-        const transfer = new DataTransfer();
-        for (const { name, bytes } of files) transfer.items.add(new File([new Uint8Array(bytes)], name));
-        return transfer;
-      }, files);
-      await page.dispatchEvent(selector, 'drop', { dataTransfer: transfer });
-    };
+    const page = await openMaker(browser);
+    // As the browser drops files on the element selector names.
+    const drop = (files, selector = 'body') => page.evaluate(([files, selector]) => {
+      const transfer = new DataTransfer();
+      for (const { name, bytes } of files) transfer.items.add(new File([new Uint8Array(bytes)], name));
+      document.querySelector(selector).dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true,
+                                                                           cancelable: true }));
+    }, [files, selector]);
     await drop([{ name: 'fix.ips', bytes: [...ipsPatch([{ offset: 1, data: [2] }])] },
       { name: 'song.xm', bytes: [1] }, { name: 'read me.txt', bytes: [65] }, { name: 'old.bin', bytes: [1] },
       { name: 'new.bin', bytes: [2] }]);
@@ -235,7 +234,7 @@ describe('the maker makes what pakwright make --html writes', () => {
         [field, document.getElementById(`${field}-input`).files[0]?.name ?? null])));
     assert.deepEqual(chosen, { ips: 'fix.ips', music: 'song.xm', text: 'read me.txt', original: 'old.bin',
                                modified: 'new.bin', picture: 'anything.dat' });
-    assert.deepEqual(errors, []);
-    await context.close();
+    assert.deepEqual(page.errors, []);
+    await page.close();
   });
 });

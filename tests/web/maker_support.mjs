@@ -1,42 +1,37 @@
-// What the maker's tests share: maker.html opened from disk with every
-// request counted, its inputs filled, its make run to the zip, the zip
-// unpacked, and `pakwright make --html` run on the same inputs.
+// What the maker's tests share: maker.html opened from disk in a browser of
+// the harness (browser.mjs), its inputs filled, its make run to the zip or
+// to its refusal, the zip unpacked, and `pakwright make --html` run on the
+// same inputs.
 import { spawnSync } from 'node:child_process';
 import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { downloadedBytes, pagePath, pakwrightPath, requireBuilt } from './browser.mjs';
+import { pagePath, pakwrightPath, pause, requireBuilt, screenshotDir } from './browser.mjs';
 
 // Beside form.html, in the web build; the web build makes it only when it
 // is given the win32 build's form.exe (scripts/test.sh gives it).
 export const makerPagePath = process.env.FORM_MAKER_PAGE ?? join(dirname(pagePath), 'maker.html');
 export const makerPageUrl = pathToFileURL(makerPagePath).href;
-export const makerScreenshotPath = join(dirname(makerPagePath), 'maker-screenshot.png');
+export const makerScreenshotPath = join(screenshotDir, 'maker-screenshot.png');
+
+// Wide enough for the inputs and the preview side by side.
+const kMakerViewport = { width: 920, height: 900 };
 
 export function requireMaker() {
   requireBuilt(makerPagePath, 'web (with -DFORM_WIN32_FORM_EXE, as scripts/test.sh gives it)');
 }
 
-// A fresh maker page: its requests in `requests`, its script's errors in
-// `errors`; resolved once the first preview stands.
+export const makerIdle = (page) => page.evaluate(() => window.maker.idle());
+
+// A fresh maker page of the harness's browser, once its first preview
+// stands.
 export async function openMaker(browser) {
   requireMaker();
-  const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 920, height: 900 } });
-  const requests = [];
-  const errors = [];
-  context.on('request', (request) => requests.push(request.url()));
-  const page = await context.newPage();
-  page.on('websocket', (socket) => requests.push(socket.url()));
-  page.on('pageerror', (error) => errors.push(error));
-  await page.goto(makerPageUrl);
+  const page = await browser.open({ url: makerPageUrl, ready: false, viewport: kMakerViewport });
   await page.evaluate(() => window.maker.ready);
   await makerIdle(page);
-  return { context, page, requests, errors };
-}
-
-export async function makerIdle(page) {
-  await page.evaluate(() => window.maker.idle());
+  return page;
 }
 
 // The file inputs of the page by the names of pakwright make's options.
@@ -45,45 +40,67 @@ const kFileInputIds = {
   music: '#music-input', text: '#text-input',
 };
 
+// As the user ticks a box or types a field.
+function setField([id, value]) {
+  const field = document.getElementById(id);
+  if (field.type === 'checkbox') {
+    if (field.checked === value) return;
+    field.checked = value;
+    field.dispatchEvent(new Event('change', { bubbles: true }));
+  } else {
+    field.value = value;
+    field.dispatchEvent(new Event('input', { bubbles: true }));
+  }
+}
+
 // inputs: { original, modified, ips, picture, music, text: paths;
 // fit, keepTail: booleans; name, date: texts }. Fields not named are left
 // as they are.
 export async function fillMaker(page, inputs) {
   for (const [option, id] of Object.entries(kFileInputIds)) {
-    if (inputs[option] !== undefined) await page.setInputFiles(id, inputs[option]);
+    if (inputs[option] !== undefined) await page.setFiles(id, inputs[option]);
   }
-  if (inputs.fit !== undefined) await page.setChecked('#fit-input', inputs.fit);
-  if (inputs.keepTail !== undefined) await page.setChecked('#keep-tail-input', inputs.keepTail);
-  if (inputs.name !== undefined) await page.fill('#name-input', inputs.name);
-  if (inputs.date !== undefined) await page.fill('#date-input', inputs.date);
+  for (const [option, id] of [['fit', 'fit-input'], ['keepTail', 'keep-tail-input'], ['name', 'name-input'],
+    ['date', 'date-input']]) {
+    if (inputs[option] !== undefined) await page.evaluate(setField, [id, inputs[option]]);
+  }
   // Typing waits a moment before the preview follows.
-  await page.waitForTimeout(400);
+  await pause(400);
   await makerIdle(page);
 }
 
-// Presses "Make": the download (null when none came) and the status.
-export async function make(page) {
-  const download = page.waitForEvent('download', { timeout: 60000 }).catch(() => null);
+// Presses "Make", which must hand over the zip: { zip: { name, bytes },
+// status }.
+export async function makeFolder(page) {
+  const zip = await page.expectDownload(() => page.click('#make-button'));
+  await makerIdle(page);
+  return { zip, status: await page.text('#maker-status') };
+}
+
+// Presses "Make", which must refuse: { downloads (how many arrived),
+// status }.
+export async function makeRefused(page) {
+  const before = (await page.downloadNames()).length;
   await page.click('#make-button');
   await makerIdle(page);
-  const made = await Promise.race([download, new Promise((resolve) => setTimeout(() => resolve(null), 500))]);
-  return { download: made, status: await page.textContent('#maker-status') };
+  await pause(500);
+  return { downloads: (await page.downloadNames()).length - before, status: await page.text('#maker-status') };
 }
 
 // The zip's files by their names inside it.
-export async function unzipped(download, folder) {
+export function unzipped(zip, folder) {
   mkdirSync(folder, { recursive: true });
-  const zip = join(folder, download.suggestedFilename());
-  writeFileSync(zip, await downloadedBytes(download));
+  const path = join(folder, zip.name);
+  writeFileSync(path, zip.bytes);
   const into = join(folder, 'unzipped');
   mkdirSync(into, { recursive: true });
-  const run = spawnSync('unzip', ['-o', '-q', zip, '-d', into], { encoding: 'utf8' });
-  if (run.status !== 0) throw new Error(`unzip ${zip}: ${run.stderr}`);
+  const run = spawnSync('unzip', ['-o', '-q', path, '-d', into], { encoding: 'utf8' });
+  if (run.status !== 0) throw new Error(`unzip ${path}: ${run.stderr}`);
   const files = {};
   for (const entry of readdirSync(into, { recursive: true, withFileTypes: true })) {
     if (entry.isFile()) {
-      const path = join(entry.parentPath ?? entry.path, entry.name);
-      files[path.slice(into.length + 1)] = readFileSync(path);
+      const file = join(entry.parentPath ?? entry.path, entry.name);
+      files[file.slice(into.length + 1)] = readFileSync(file);
     }
   }
   return files;

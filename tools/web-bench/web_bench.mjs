@@ -20,8 +20,8 @@ import { copyFileSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { idle, launchBrowser, openPage, pagePath } from '../../tests/web/browser.mjs';
-import { makerIdle, makerPagePath, openMaker } from '../../tests/web/maker_support.mjs';
+import { launchChromium, pagePath, pageUrl } from '../../tests/web/browser.mjs';
+import { makerPagePath, makerPageUrl } from '../../tests/web/maker_support.mjs';
 
 const kRounds = 7;
 const kGoal = 3;
@@ -91,12 +91,18 @@ document.getElementById('make-button').addEventListener('click', async () => {
 });
 </script>`;
 
-const browser = await launchBrowser();
+const idle = (page) => page.evaluate(() => window.form.idle());
+const makerIdle = (page) => page.evaluate(() => window.maker.idle());
+
+const browser = await launchChromium();
 const times = { page: [], floor: [], apply: [], maker: [], makerFloor: [], make: [] };
 let workerMemory = 0;
 let zipSize = 0;
 try {
-  const { page, context } = await openPage(browser);
+  const context = await browser.newContext({ acceptDownloads: true });
+  const page = await context.newPage();
+  await page.goto(pageUrl);
+  await page.evaluate(() => window.form.ready);
   await page.setInputFiles('#patch-input', program);
   for (let round = 0; round < kRounds; round++) {
     await page.setInputFiles('#target-input', target);
@@ -120,22 +126,25 @@ try {
   }
   await floor.close();
 
-  const maker = await openMaker(browser);
-  await maker.page.setInputFiles('#original-input', original);
-  await maker.page.setInputFiles('#modified-input', modified);
+  const maker = await browser.newContext({ acceptDownloads: true });
+  const makerTab = await maker.newPage();
+  await makerTab.goto(makerPageUrl);
+  await makerTab.evaluate(() => window.maker.ready);
+  await makerTab.setInputFiles('#original-input', original);
+  await makerTab.setInputFiles('#modified-input', modified);
   // The preview has made its patch before the first "Make".
-  await makerIdle(maker.page);
+  await makerIdle(makerTab);
   for (let round = 0; round < kRounds; round++) {
     const start = performance.now();
-    const [download] = await Promise.all([maker.page.waitForEvent('download'), maker.page.click('#make-button')]);
+    const [download] = await Promise.all([makerTab.waitForEvent('download'), makerTab.click('#make-button')]);
     const path = await download.path();
     times.maker.push(performance.now() - start);
     zipSize = statSync(path).size;
     await download.delete();
-    await makerIdle(maker.page);
-    workerMemory = Math.max(workerMemory, await maker.page.evaluate(() => window.maker.workerMemory));
+    await makerIdle(makerTab);
+    workerMemory = Math.max(workerMemory, await makerTab.evaluate(() => window.maker.workerMemory));
   }
-  await maker.context.close();
+  await maker.close();
 
   const makerFloorPath = join(folder, 'maker-floor.html');
   writeFileSync(makerFloorPath, makerFloorPage);

@@ -18,9 +18,9 @@ import sys
 # enough to open and to mail around.
 SIZE_GOAL = 3 * 1024 * 1024
 
-# The page's script: form.html's window layer, then the maker's own parts.
-WINDOW_PARTS = ["form_wasm.js", "page_bytes.js", "page_vocabulary.js", "page_program.js", "form1_page.js",
-                "program_session.js", "patched_copy.js", "page_inputs.js", "music_output.js", "render_song.js"]
+# The page's script: form.html's window layer (all of its script but its
+# start, page_main.js), then the maker's own parts.
+WINDOW_START = "page_main.js"
 MAKER_PARTS = ["maker_session.js", "maker_work.js", "maker_downloads.js", "maker_inputs.js", "maker_preview.js",
                "maker_main.js"]
 
@@ -31,11 +31,12 @@ def window_module(window_dir):
     return make_page
 
 
-def element_of(source, start, tag, what):
-    """The element of source that begins with start, to its matching end tag."""
-    begin = source.find(start)
-    if begin < 0 or source.find(start, begin + 1) >= 0:
-        sys.exit(f"make_maker_page: form.html must hold {what} ({start}) exactly once")
+def element_of(source, id_):
+    """The element of source with this id, to its matching end tag."""
+    starts = list(re.finditer(rf'<(\w+)\b[^>]*\bid="{id_}"', source))
+    if len(starts) != 1:
+        sys.exit(f"make_maker_page: form.html must hold the element #{id_} exactly once")
+    begin, tag, what = starts[0].start(), starts[0].group(1), f"#{id_}"
     depth = 0
     for match in re.finditer(rf"<{tag}\b|</{tag}>", source[begin:]):
         depth += -1 if match.group(0).startswith("</") else 1
@@ -79,16 +80,19 @@ def main():
         facts = json.load(f)
     folder = args.source_dir
     window_source = page.read_text(args.window_dir, "form.html")
-    form1 = element_of(window_source, '<div class="form1"', "div", "Form1's window")
-    form1 = form1.replace("<!--@form1-controls-->", page.controls_markup(facts))
-    note = element_of(window_source, '<dialog class="note"', "dialog", "the note box")
+    # Form1's window, the note box, the music's button and words, and the
+    # line that offers the preview's patched copy.
+    form1 = element_of(window_source, "form1").replace("<!--@form1-controls-->", page.controls_markup(facts))
+    note = element_of(window_source, "note")
+    music = element_of(window_source, "music-button") + "\n" + element_of(window_source, "music-words")
+    download = element_of(window_source, "download")
     csp = re.search(r'<meta http-equiv="Content-Security-Policy"[^>]*>', window_source)
     if csp is None:
         sys.exit("make_maker_page: form.html has no Content-Security-Policy to take")
 
     worker_body = page.checked_script(fflate_script(args.fflate), "fflate") + page.script_body(
         args.window_dir, ["form_wasm.js"]) + "\n" + page.script_body(folder, ["maker_worker.js"])
-    script = (page.script_prelude(facts) + page.script_body(args.window_dir, WINDOW_PARTS) + "\n"
+    script = (page.script_prelude(facts) + page.script_body(args.window_dir, [part for part in page.SCRIPT_PARTS if part != WINDOW_START]) + "\n"
               + page.script_body(folder, MAKER_PARTS))
     replacements = {
         "<!--@csp-->": "<!-- Everything the page needs is inside it: no request leaves the machine. -->\n"
@@ -97,6 +101,8 @@ def main():
         + page.read_text(folder, "maker.css") + "</style>",
         "<!--@form1-->": form1,
         "<!--@note-->": note,
+        "<!--@music-->": music,
+        "<!--@download-->": download,
         "<!--@carried-->": script_data("maker-form-exe", read_bytes(args.form_exe)) + "\n"
         + script_data("maker-form-page", read_bytes(args.form_page)),
         "<!--@worklet-->": '<script type="text/plain" id="music-worklet-source">\n'

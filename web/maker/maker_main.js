@@ -43,10 +43,16 @@ function startMaker() {
   makerSession.setInput('Program', new File([decodeBase64(element('maker-form-exe').textContent)], 'form.exe'));
   makerSession.setInput('Page', new File([decodeBase64(element('maker-form-page').textContent)], 'form.html'));
   form1.setLabel1Text(pageFacts.waitingStatus);
+  music.setState('none');
   session.start();
   wireForm1Controls();
   element('note').addEventListener('close', () => form1.noteClosed());
+  element('note').addEventListener('keydown', (event) => form1.keepFocusInNote(event));
   element('music-button').addEventListener('click', () => music.toggle());
+  // As the end user's page: the first click or key after the music is
+  // there starts it.
+  window.addEventListener('pointerdown', startMusicOnFirstGesture, true);
+  window.addEventListener('keydown', startMusicOnFirstGesture, true);
   makerInputs.onChange = () => preview.request();
   makerInputs.wire();
   element('make-button').addEventListener('click', () => {

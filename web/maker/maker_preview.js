@@ -47,7 +47,7 @@ const preview = {
     }
     const hasMusic = byKind('Music') !== null;
     session.enqueue(async () => {
-      if (!hasMusic) music.clear();
+      if (!hasMusic) music.forget();
       return null;
     });
     element('maker-figures').textContent = records < 0
