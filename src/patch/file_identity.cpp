@@ -1,0 +1,40 @@
+#include "patch/file_identity.h"
+
+#include <memory>
+
+#include "patch/crc32.h"
+#include "patch/hex_text.h"
+
+namespace {
+
+// Small enough to stay in the processor's nearest caches between the read
+// and the CRC, large enough that the calls cost nothing.
+constexpr std::size_t kIdentityBlock = 64 * 1024;
+
+}  // namespace
+
+std::string Crc32Text(std::uint32_t crc) {
+  std::string text(8, '0');
+  for (std::size_t digit = 0; digit < text.size(); ++digit) text[digit] = kHexDigits[crc >> (28 - 4 * digit) & 0xF];
+  return text;
+}
+
+std::string FileIdentityText(const FileIdentity& identity) {
+  return std::to_string(identity.size) + " bytes, CRC-32 " + Crc32Text(identity.crc32);
+}
+
+FileIdentity IdentityOfBytes(ByteSpan bytes) { return {bytes.size(), Crc32(bytes)}; }
+
+FileIdentity ReadFileIdentity(FileRoutines& files, FileHandle file) {
+  files.Seek(file, 0);
+  // Not cleared: only the bytes a read filled are looked at.
+  const std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[kIdentityBlock]);
+  FileIdentity identity;
+  for (;;) {
+    const std::size_t got = files.ReadUpTo(file, block.get(), kIdentityBlock);
+    if (got == 0) break;
+    identity.crc32 = Crc32(std::span(block.get(), got), identity.crc32);
+    identity.size += got;
+  }
+  return identity;
+}
