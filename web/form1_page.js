@@ -70,21 +70,37 @@ const form1 = {
   // last-chance report's box. Resolves when closed.
   showNote(text, { error = false } = {}) {
     return new Promise((resolve) => {
-      this.notes.push({ text, error, resolve });
+      this.notes.push({ text, error, question: false, resolve });
+      if (this.notes.length === 1) this.openNote();
+    });
+  },
+
+  // AskQuestion: the note with Yes and No, No the default; queued as the
+  // notes are. Resolves with true for Yes; closed any other way (Escape) it
+  // is No.
+  askQuestion(text) {
+    return new Promise((resolve) => {
+      this.notes.push({ text, error: false, question: true, resolve });
       if (this.notes.length === 1) this.openNote();
     });
   },
 
   openNote() {
-    const { text, error } = this.notes[0];
+    const { text, error, question } = this.notes[0];
+    const note = element('note');
     element('note-caption').textContent = this.caption;
     element('note-text').textContent = text.replace(/\r\n/g, '\n');
-    element('note').classList.toggle('error', error);
-    element('note').showModal();
+    note.classList.toggle('error', error);
+    element('note-ok').textContent = question ? 'Yes' : 'OK';
+    element('note-no').hidden = !question;
+    note.returnValue = '';
+    note.showModal();
+    if (question) element('note-no').focus();
   },
 
   noteClosed() {
-    this.notes.shift().resolve();
+    const { question, resolve } = this.notes.shift();
+    resolve(question ? element('note').returnValue === element('note-ok').value : undefined);
     if (this.notes.length > 0) this.openNote();
   },
 };

@@ -46,6 +46,7 @@ class QuietWindow final : public PatchWindow {
   void SetFileDialogTitle(const std::string&) override {}
   bool RunFileDialog() override { return true; }
   std::string FileDialogTargetName() override { return target; }
+  void ClearFileDialogTargetName() override {}
   bool BackupCheckBoxTicked() override { return false; }
   void EnablePatchButton() override {}
   void DisablePatchButton() override {}
@@ -57,6 +58,10 @@ class QuietWindow final : public PatchWindow {
   void SetRecordGridRowCount(int rows) override { grid.SetRowCount(rows); }
   void ShowNote(const std::string& text) override {
     if (text != "Operation completed!") std::printf("unexpected note: %s\n", text.c_str());
+  }
+  std::optional<bool> AskQuestion(const std::string& text) override {
+    std::printf("unexpected question: %s\n", text.c_str());
+    return false;
   }
 };
 
@@ -120,7 +125,8 @@ int main(int argc, char** argv) {
     fs::copy_file(program, selfCopy, fs::copy_options::overwrite_existing);
     QuietWindow window;
     window.target = target.string();
-    PatchState state{1};
+    PatchState state;
+    state.FileSelected = 1;
     struct ProgramAt final : FileRoutines {
       FileRoutines& inner;
       std::string path;
