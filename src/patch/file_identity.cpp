@@ -7,9 +7,10 @@
 
 namespace {
 
-// Small enough to stay in the processor's nearest caches between the read
-// and the CRC, large enough that the calls cost nothing.
-constexpr std::size_t kIdentityBlock = 64 * 1024;
+// Few enough reads that their calls cost little next to the CRC, and small
+// enough for a block to stay in the processor's cache between its read and
+// its CRC (measured with patch-bench: 64 KB took some 8% longer).
+constexpr std::size_t kIdentityBlock = 256 * 1024;
 
 }  // namespace
 

@@ -1,8 +1,12 @@
-// patch-bench: the patch engine's two costs that grow with the files.
+// patch-bench: the patch engine's costs that grow with the files.
 //
 //   apply:  "Patch!" with 20,000 records (about 70 MB of record writes, one
 //           in ten a run; large_patch.h) on a 16 MB target, against `cp` of
-//           that target; goal at most 2x.
+//           that target; goal at most 2x. With the identity, "Patch!" reads
+//           its result back: goal at most 1.3x "Patch!" without it.
+//   select: what the identity check adds to "Select file" (a small patch
+//           behind a 300 KB image, the 16 MB target), against reading the
+//           target once; goal at most 1.5x.
 //   locate: FindPayload behind a 300 KB image, against reading the whole
 //           file once; goal at most 1.5x.
 //
@@ -23,6 +27,8 @@
 #include "bench_timing.h"
 #include "large_patch.h"
 #include "patch/backup_names.h"
+#include "patch/crc32.h"
+#include "patch/file_identity.h"
 #include "patch/file_routines.h"
 #include "patch/patch_buttons.h"
 #include "patch/patch_window.h"
@@ -86,6 +92,43 @@ void WriteFile(const fs::path& path, const Bytes& a, const Bytes& b = {}) {
   out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
+// The system's routines, but for the program's own path: the bench runs
+// as its own program.
+struct ProgramAt final : FileRoutines {
+  FileRoutines& inner;
+  std::string path;
+  ProgramAt(FileRoutines& f, std::string p) : inner(f), path(std::move(p)) {}
+  FileHandle Open(const std::string& n) override { return inner.Open(n); }
+  void Seek(FileHandle f, std::uint64_t p) override { inner.Seek(f, p); }
+  void ReadExact(FileHandle f, void* b, std::size_t c) override { inner.ReadExact(f, b, c); }
+  std::size_t ReadUpTo(FileHandle f, void* b, std::size_t c) override { return inner.ReadUpTo(f, b, c); }
+  void Write(FileHandle f, const void* b, std::size_t c) override { inner.Write(f, b, c); }
+  std::uint64_t Length(FileHandle f) override { return inner.Length(f); }
+  void SetLength(FileHandle f, std::uint64_t l) override { inner.SetLength(f, l); }
+  void Close(FileHandle f) override { inner.Close(f); }
+  void CloseAll() override { inner.CloseAll(); }
+  bool CopyWholeFile(const std::string& a, const std::string& b) override { return inner.CopyWholeFile(a, b); }
+  bool RemoveFile(const std::string& n) override { return inner.RemoveFile(n); }
+  bool FileExists(const std::string& n) override { return inner.FileExists(n); }
+  std::optional<std::uint64_t> FileSize(const std::string& n) override { return inner.FileSize(n); }
+  std::string ProgramPath() override { return path; }
+};
+
+// The plain read every figure is set against: the whole file through the
+// file routines, 64 KB at a time.
+void PlainRead(FileRoutines& files, const fs::path& path) {
+  static std::vector<char> buffer(64 * 1024);
+  const FileHandle file = files.Open(path.string());
+  while (files.ReadUpTo(file, buffer.data(), buffer.size()) > 0) {
+  }
+  files.Close(file);
+}
+
+Bytes ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
 void RunCp(const fs::path& from, const fs::path& to) {
   const std::string a = from.string(), b = to.string();
   char* argv[] = {const_cast<char*>("cp"), const_cast<char*>(a.c_str()), const_cast<char*>(b.c_str()), nullptr};
@@ -116,46 +159,69 @@ int main(int argc, char** argv) {
   const fs::path copied = folder / "game.bin.cp";
   WriteFile(program, image, payload.bytes);
   constexpr int kApplyRounds = 7;
-  std::vector<double> applyTimes, cpTimes;
-  for (int round = 0; round < kApplyRounds; ++round) {
+  ProgramAt routines(files, program.string());
+  // "Select file" makes SelfCopy and studies the payload; only "Patch!" is
+  // timed, with the identity's result check or without it.
+  const auto patch = [&](const std::optional<PatchIdentity>& identity) {
     WriteFile(target, original);
-    // "Select file" makes SelfCopy and studies the payload; only "Patch!"
-    // is timed. The bench runs as its own program, so SelfCopy is made
-    // from fix.exe by hand.
     fs::copy_file(program, selfCopy, fs::copy_options::overwrite_existing);
     QuietWindow window;
     window.target = target.string();
     PatchState state;
     state.FileSelected = 1;
-    struct ProgramAt final : FileRoutines {
-      FileRoutines& inner;
-      std::string path;
-      ProgramAt(FileRoutines& f, std::string p) : inner(f), path(std::move(p)) {}
-      FileHandle Open(const std::string& n) override { return inner.Open(n); }
-      void Seek(FileHandle f, std::uint64_t p) override { inner.Seek(f, p); }
-      void ReadExact(FileHandle f, void* b, std::size_t c) override { inner.ReadExact(f, b, c); }
-      std::size_t ReadUpTo(FileHandle f, void* b, std::size_t c) override { return inner.ReadUpTo(f, b, c); }
-      void Write(FileHandle f, const void* b, std::size_t c) override { inner.Write(f, b, c); }
-      std::uint64_t Length(FileHandle f) override { return inner.Length(f); }
-      void SetLength(FileHandle f, std::uint64_t l) override { inner.SetLength(f, l); }
-      void Close(FileHandle f) override { inner.Close(f); }
-      void CloseAll() override { inner.CloseAll(); }
-      bool CopyWholeFile(const std::string& a, const std::string& b) override { return inner.CopyWholeFile(a, b); }
-      bool RemoveFile(const std::string& n) override { return inner.RemoveFile(n); }
-      bool FileExists(const std::string& n) override { return inner.FileExists(n); }
-      std::optional<std::uint64_t> FileSize(const std::string& n) override { return inner.FileSize(n); }
-      std::string ProgramPath() override { return path; }
-    } routines(files, program.string());
-    applyTimes.push_back(Seconds([&] { PatchButtonClick(window, routines, state); }));
+    state.Identity = identity;
+    state.CheckResult = identity.has_value();
+    return Seconds([&] { PatchButtonClick(window, routines, state); });
+  };
+  patch(std::nullopt);
+  const PatchIdentity identity{IdentityOfBytes(original), IdentityOfBytes(ReadFile(target))};
+  std::vector<double> applyTimes, checkedTimes, cpTimes;
+  for (int round = 0; round < kApplyRounds; ++round) {
+    applyTimes.push_back(patch(std::nullopt));
+    checkedTimes.push_back(patch(identity));
     fs::remove(copied);
     cpTimes.push_back(Seconds([&] { RunCp(target, copied); }));
   }
-  const double apply = Median(applyTimes), cp = Median(cpTimes);
+  const double apply = Median(applyTimes), checked = Median(checkedTimes), cp = Median(cpTimes);
   std::printf("apply:  %d records (%d runs), %.1f MB of record writes from a %.1f MB payload, %.1f MB target\n",
               kLargePatchRecords, payload.runs, static_cast<double>(payload.writtenBytes) / 1e6,
               static_cast<double>(payload.bytes.size()) / 1e6, static_cast<double>(kLargeTargetSize) / 1e6);
   std::printf("        Patch! %.1f ms, cp of the target %.1f ms: %.2fx (goal at most 2x)\n", apply * 1e3, cp * 1e3,
               apply / cp);
+  std::printf("        Patch! reading its result back %.1f ms: %.2fx Patch! without it (goal at most 1.3x)\n",
+              checked * 1e3, checked / apply);
+
+  // select
+  const fs::path smallProgram = folder / "small-fix.exe";
+  const Bytes smallPatch = IpsBuilder().Plain(0x100, {'x', 'y'}).Run(0x2000, 300, 0x55).End();
+  WriteFile(smallProgram, image, smallPatch);
+  WriteFile(target, original);
+  ProgramAt smallRoutines(files, smallProgram.string());
+  constexpr int kSelectRounds = 51;
+  std::vector<double> plainSelect, checkedSelect, targetReads, crcTimes;
+  for (int round = 0; round < kSelectRounds; ++round) {
+    for (const bool withIdentity : {false, true}) {
+      QuietWindow window;
+      window.target = target.string();
+      PatchState state;
+      if (withIdentity) state.Identity = identity;
+      (withIdentity ? checkedSelect : plainSelect).push_back(Seconds([&] { SelectFileButtonClick(window, smallRoutines, state); }));
+      if (state.FileSelected != 1) throw std::runtime_error("Select file did not select the target");
+    }
+    targetReads.push_back(Seconds([&] { PlainRead(files, target); }));
+    crcTimes.push_back(Seconds([&] {
+      if (Crc32(original) != identity.original.crc32) throw std::runtime_error("the CRC-32 differs");
+    }));
+  }
+  const double plainSelectTime = Median(plainSelect), checkedSelectTime = Median(checkedSelect);
+  const double targetRead = Median(targetReads), check = checkedSelectTime - plainSelectTime;
+  std::printf("select: a small patch behind a %zu KB image, the %.1f MB target\n", kImageSize / 1024,
+              static_cast<double>(kLargeTargetSize) / 1e6);
+  std::printf("        Select file %.2f ms, with the identity check %.2f ms; reading the target once %.2f ms\n",
+              plainSelectTime * 1e3, checkedSelectTime * 1e3, targetRead * 1e3);
+  std::printf("        the check %.2f ms: %.2fx the read (goal at most 1.5x); CRC-32 in memory %.2f ms (%.1f GB/s)\n",
+              check * 1e3, check / targetRead, Median(crcTimes) * 1e3,
+              static_cast<double>(kLargeTargetSize) / Median(crcTimes) / 1e9);
 
   // locate
   const Bytes small = Bytes{'P', 'A', 'T', 'C', 'H', 0, 0, 1, 0, 1, 'x', 'E', 'O', 'F'};
@@ -163,19 +229,13 @@ int main(int argc, char** argv) {
   WriteFile(located, image, small);
   constexpr int kLocateRounds = 201;
   std::vector<double> locateTimes, readTimes;
-  std::vector<char> buffer(64 * 1024);
   for (int round = 0; round < kLocateRounds; ++round) {
     locateTimes.push_back(Seconds([&] {
       const FileHandle file = files.Open(located.string());
       if (!FindPayload(files, file).headerValid) throw std::runtime_error("payload not found");
       files.Close(file);
     }));
-    readTimes.push_back(Seconds([&] {
-      const FileHandle file = files.Open(located.string());
-      while (files.ReadUpTo(file, buffer.data(), buffer.size()) > 0) {
-      }
-      files.Close(file);
-    }));
+    readTimes.push_back(Seconds([&] { PlainRead(files, located); }));
   }
   const double locate = Median(locateTimes), read = Median(readTimes);
   std::printf("locate: payload behind a %zu KB image\n", kImageSize / 1024);
