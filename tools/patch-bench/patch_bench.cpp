@@ -7,6 +7,10 @@
 //   select: what the identity check adds to "Select file" (a small patch
 //           behind a 300 KB image, the 16 MB target), against reading the
 //           target once; goal at most 1.5x.
+//   overlap: 4,000,000 one-byte records at random on a 1 MB target, most of
+//           them overlapping: the record walk's apply (goal at most 1 s),
+//           and "Patch!" with its record list, each with the memory it
+//           takes at its peak beyond what the bench holds.
 //   locate: FindPayload behind a 300 KB image, against reading the whole
 //           file once; goal at most 1.5x.
 //
@@ -17,7 +21,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -34,6 +41,7 @@
 #include "patch/patch_window.h"
 #include "patch/payload.h"
 #include "patch/record_grid.h"
+#include "patch/record_walk.h"
 
 extern char** environ;
 
@@ -43,6 +51,9 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::size_t kImageSize = 300 * 1024;
+constexpr int kOverlappingRecords = 4000000;
+constexpr std::size_t kOverlapTargetSize = 1 << 20;
+constexpr int kOverlapRounds = 3;
 
 class QuietWindow final : public PatchWindow {
  public:
@@ -52,7 +63,6 @@ class QuietWindow final : public PatchWindow {
   void SetFileDialogTitle(const std::string&) override {}
   bool RunFileDialog() override { return true; }
   std::string FileDialogTargetName() override { return target; }
-  void ClearFileDialogTargetName() override {}
   bool BackupCheckBoxTicked() override { return false; }
   void EnablePatchButton() override {}
   void DisablePatchButton() override {}
@@ -65,6 +75,7 @@ class QuietWindow final : public PatchWindow {
   void ShowNote(const std::string& text) override {
     if (text != "Operation completed!") std::printf("unexpected note: %s\n", text.c_str());
   }
+  void ClearFileDialogTargetName() override {}
   std::optional<bool> AskQuestion(const std::string& text) override {
     std::printf("unexpected question: %s\n", text.c_str());
     return false;
@@ -92,7 +103,17 @@ void WriteFile(const fs::path& path, const Bytes& a, const Bytes& b = {}) {
   out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
-// The system's routines, but for the program's own path: the bench runs
+void RunCp(const fs::path& from, const fs::path& to) {
+  const std::string a = from.string(), b = to.string();
+  char* argv[] = {const_cast<char*>("cp"), const_cast<char*>(a.c_str()), const_cast<char*>(b.c_str()), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "cp", nullptr, nullptr, argv, environ) != 0) throw std::runtime_error("cannot start cp");
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("cp failed");
+}
+
+// The system's routines, with the program at the given path: the bench runs
 // as its own program.
 struct ProgramAt final : FileRoutines {
   FileRoutines& inner;
@@ -129,15 +150,21 @@ Bytes ReadFile(const fs::path& path) {
   return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-void RunCp(const fs::path& from, const fs::path& to) {
-  const std::string a = from.string(), b = to.string();
-  char* argv[] = {const_cast<char*>("cp"), const_cast<char*>(a.c_str()), const_cast<char*>(b.c_str()), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "cp", nullptr, nullptr, argv, environ) != 0) throw std::runtime_error("cannot start cp");
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("cp failed");
+// The memory this process holds (resident, in KB) after forgetting its
+// peak so far, and the peak since then.
+long StatusKilobytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with(field)) return std::atol(line.c_str() + std::strlen(field));
+  }
+  return 0;
 }
+long ResetPeakKilobytes() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+  return StatusKilobytes("VmRSS:");
+}
+long PeakKilobytes() { return StatusKilobytes("VmHWM:"); }
 
 }  // namespace
 
@@ -154,31 +181,34 @@ int main(int argc, char** argv) {
 
   // apply
   const fs::path program = folder / "fix.exe";
-  const fs::path selfCopy = SelfCopyName(program.string());
   const fs::path target = folder / "game.bin";
   const fs::path copied = folder / "game.bin.cp";
   WriteFile(program, image, payload.bytes);
   constexpr int kApplyRounds = 7;
-  ProgramAt routines(files, program.string());
+  std::vector<double> applyTimes, checkedTimes, cpTimes;
   // "Select file" makes SelfCopy and studies the payload; only "Patch!" is
-  // timed, with the identity's result check or without it.
-  const auto patch = [&](const std::optional<PatchIdentity>& identity) {
-    WriteFile(target, original);
-    fs::copy_file(program, selfCopy, fs::copy_options::overwrite_existing);
+  // timed, with the identity's result check or without it. The bench runs
+  // as its own program, so SelfCopy is made from the program by hand.
+  const auto timePatch = [&](const fs::path& programFile, const fs::path& targetFile,
+                             const std::optional<PatchIdentity>& identity = std::nullopt) {
+    fs::copy_file(programFile, SelfCopyName(programFile.string()), fs::copy_options::overwrite_existing);
     QuietWindow window;
-    window.target = target.string();
+    window.target = targetFile.string();
     PatchState state;
     state.FileSelected = 1;
     state.Identity = identity;
     state.CheckResult = identity.has_value();
+    ProgramAt routines(files, programFile.string());
     return Seconds([&] { PatchButtonClick(window, routines, state); });
   };
-  patch(std::nullopt);
+  WriteFile(target, original);
+  timePatch(program, target);
   const PatchIdentity identity{IdentityOfBytes(original), IdentityOfBytes(ReadFile(target))};
-  std::vector<double> applyTimes, checkedTimes, cpTimes;
   for (int round = 0; round < kApplyRounds; ++round) {
-    applyTimes.push_back(patch(std::nullopt));
-    checkedTimes.push_back(patch(identity));
+    WriteFile(target, original);
+    applyTimes.push_back(timePatch(program, target));
+    WriteFile(target, original);
+    checkedTimes.push_back(timePatch(program, target, identity));
     fs::remove(copied);
     cpTimes.push_back(Seconds([&] { RunCp(target, copied); }));
   }
@@ -205,7 +235,8 @@ int main(int argc, char** argv) {
       window.target = target.string();
       PatchState state;
       if (withIdentity) state.Identity = identity;
-      (withIdentity ? checkedSelect : plainSelect).push_back(Seconds([&] { SelectFileButtonClick(window, smallRoutines, state); }));
+      (withIdentity ? checkedSelect : plainSelect)
+          .push_back(Seconds([&] { SelectFileButtonClick(window, smallRoutines, state); }));
       if (state.FileSelected != 1) throw std::runtime_error("Select file did not select the target");
     }
     targetReads.push_back(Seconds([&] { PlainRead(files, target); }));
@@ -222,6 +253,48 @@ int main(int argc, char** argv) {
   std::printf("        the check %.2f ms: %.2fx the read (goal at most 1.5x); CRC-32 in memory %.2f ms (%.1f GB/s)\n",
               check * 1e3, check / targetRead, Median(crcTimes) * 1e3,
               static_cast<double>(kLargeTargetSize) / Median(crcTimes) / 1e9);
+
+  // overlap
+  {
+    IpsBuilder overlapping;
+    for (int i = 0; i < kOverlappingRecords; ++i) {
+      overlapping.Plain(random() % kOverlapTargetSize, Bytes{static_cast<std::uint8_t>(random())});
+    }
+    const fs::path overlapProgram = folder / "overlap.exe";
+    WriteFile(overlapProgram, image, overlapping.End());
+    Bytes overlapTarget(kOverlapTargetSize);
+    for (auto& byte : overlapTarget) byte = static_cast<std::uint8_t>(random());
+    // "Patch!" whole, with the rows it lists; and the record walk's apply
+    // alone, as pakwright apply runs it.
+    std::vector<double> patchTimes, applyOnlyTimes;
+    long patchPeak = 0, applyPeak = 0;
+    for (int round = 0; round < kOverlapRounds; ++round) {
+      WriteFile(target, overlapTarget);
+      long before = ResetPeakKilobytes();
+      patchTimes.push_back(timePatch(overlapProgram, target));
+      patchPeak = std::max(patchPeak, PeakKilobytes() - before);
+
+      WriteFile(target, overlapTarget);
+      before = ResetPeakKilobytes();
+      applyOnlyTimes.push_back(Seconds([&] {
+        const FileHandle programFile = files.Open(overlapProgram.string());
+        if (!FindPayload(files, programFile).headerValid) throw std::runtime_error("payload not found");
+        const FileHandle targetFile = files.Open(target.string());
+        PayloadReader reader(files, programFile);
+        RecordListener everyRecord;
+        ApplyRecords(reader, everyRecord, files, targetFile, fs::file_size(overlapProgram));
+        files.Close(programFile);
+        files.Close(targetFile);
+      }));
+      applyPeak = std::max(applyPeak, PeakKilobytes() - before);
+    }
+    std::printf("overlap: %d one-byte records at random on a %zu MB target\n", kOverlappingRecords,
+                kOverlapTargetSize >> 20);
+    std::printf("        the record walk's apply %.1f ms (goal at most 1000 ms), %.1f MB at its peak\n",
+                Median(applyOnlyTimes) * 1e3, static_cast<double>(applyPeak) / 1024);
+    std::printf("        Patch! with its record list %.1f ms, %.1f MB at its peak\n", Median(patchTimes) * 1e3,
+                static_cast<double>(patchPeak) / 1024);
+  }
 
   // locate
   const Bytes small = Bytes{'P', 'A', 'T', 'C', 'H', 0, 0, 1, 0, 1, 'x', 'E', 'O', 'F'};
