@@ -180,33 +180,53 @@ __attribute__((target("vpclmulqdq,avx2,pclmul"))) std::uint32_t WideFoldedUpdate
   return FinishFolding(last, bytes, count);
 }
 
-enum class Folding { None, Narrow, Wide };
-
-Folding AvailableFolding() {
-  static const Folding folding = __builtin_cpu_supports("vpclmulqdq") && __builtin_cpu_supports("avx2")
-                                     ? Folding::Wide
-                                 : __builtin_cpu_supports("pclmul") ? Folding::Narrow
-                                                                    : Folding::None;
-  return folding;
-}
-
 // Below this the tables are about as quick as setting the folding up.
 constexpr std::size_t kFoldingFrom = 512;
 
 #endif
 
+Crc32Method QuickestMethod() {
+#ifdef FORM_CRC32_FOLDING
+  static const Crc32Method quickest = Crc32MethodAvailable(Crc32Method::WideFolding) ? Crc32Method::WideFolding
+                                      : Crc32MethodAvailable(Crc32Method::Folding)   ? Crc32Method::Folding
+                                                                                     : Crc32Method::Tables;
+  return quickest;
+#else
+  return Crc32Method::Tables;
+#endif
+}
+
 }  // namespace
 
-std::uint32_t Crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) {
+bool Crc32MethodAvailable(Crc32Method method) {
+  switch (method) {
+    case Crc32Method::Tables: return true;
+#ifdef FORM_CRC32_FOLDING
+    case Crc32Method::Folding: return __builtin_cpu_supports("pclmul");
+    case Crc32Method::WideFolding: return __builtin_cpu_supports("vpclmulqdq") && __builtin_cpu_supports("avx2");
+#else
+    case Crc32Method::Folding:
+    case Crc32Method::WideFolding: return false;
+#endif
+  }
+  return false;
+}
+
+std::uint32_t Crc32By(Crc32Method method, std::span<const std::uint8_t> bytes, std::uint32_t crc) {
   const std::uint32_t state = ~crc;
 #ifdef FORM_CRC32_FOLDING
   if (bytes.size() >= kFoldingFrom) {
-    switch (AvailableFolding()) {
-      case Folding::Wide: return ~WideFoldedUpdate(state, bytes.data(), bytes.size());
-      case Folding::Narrow: return ~FoldedUpdate(state, bytes.data(), bytes.size());
-      case Folding::None: break;
+    switch (method) {
+      case Crc32Method::WideFolding: return ~WideFoldedUpdate(state, bytes.data(), bytes.size());
+      case Crc32Method::Folding: return ~FoldedUpdate(state, bytes.data(), bytes.size());
+      case Crc32Method::Tables: break;
     }
   }
 #endif
+  (void)method;
   return ~TableUpdate(state, bytes.data(), bytes.size());
+}
+
+std::uint32_t Crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) {
+  return Crc32By(QuickestMethod(), bytes, crc);
 }

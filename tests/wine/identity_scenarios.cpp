@@ -15,7 +15,8 @@ namespace {
 
 // The demo target (64 bytes, CRC-32 EA273B84) and the demo patch's result
 // (73 bytes, 288410E0); another file of the same size, one byte changed
-// (8E601BB4), and that one patched (ED0AB4DF); another of another size.
+// (8E601BB4), and that one patched (ED0AB4DF); another of another size,
+// large enough for the program to fold its CRC (300033 bytes, 6010EA54).
 const std::string kOriginalFigures = "64 bytes, CRC-32 EA273B84";
 const std::string kPatchedFigures = "73 bytes, CRC-32 288410E0";
 
@@ -24,7 +25,11 @@ Bytes SameSizeFile() {
   file[10] = '#';
   return file;
 }
-Bytes OtherSizeFile() { return DemoPatch().original + "!"; }
+Bytes OtherSizeFile() {
+  Bytes file;
+  for (int i = 0; i < 4688; ++i) file += DemoPatch().original;
+  return file + "!";
+}
 
 std::string WrongFileQuestion(const std::string& found) {
   return "This file is not the one this patch was made for.\r\n\r\nExpected: " + kOriginalFigures +
@@ -123,7 +128,7 @@ void IdentityWrongFile(const Args& args) {
   form.Start(args.folder);
 
   for (const auto& [file, figures] : {std::pair{sameSize, "64 bytes, CRC-32 8E601BB4"},
-                                      std::pair{otherSize, "65 bytes, CRC-32 74549FD1"}}) {
+                                      std::pair{otherSize, "300033 bytes, CRC-32 6010EA54"}}) {
     PickTarget(form, file);
     form.ExpectQuestion(WrongFileQuestion(figures), false);
     Check(WaitUntil([&] { return !FileExists(form.SelfCopyPath()); }, 5000), "SelfCopy left after No");
@@ -155,7 +160,7 @@ void IdentityWrongFile(const Args& args) {
   CheckEqual(ReadBytes(sameSize), patched, "the file of the same size after Yes");
 
   PickTarget(form, otherSize);
-  form.ExpectQuestion(WrongFileQuestion("65 bytes, CRC-32 74549FD1"), true);
+  form.ExpectQuestion(WrongFileQuestion("300033 bytes, CRC-32 6010EA54"), true);
   form.WaitForLabel1("     Status: file selected!");
   Check(form.ControlEnabled(kPatchButtonId), "Patch! enabled after Yes");
   CloseAndExpectExitCode0(form);
