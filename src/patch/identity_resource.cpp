@@ -23,8 +23,8 @@ constexpr std::string_view kBytes = " bytes, CRC-32 ";
 static_assert(kHeader.size() + kMadeFor.size() + kMakes.size() + 2 * (20 + kBytes.size() + 8 + 1) + kCheck.size() +
                   8 + 1 < kIdentityResourceSize);
 
-std::string Line(std::string_view label, const FileIdentity& identity) {
-  return std::string(label) + FileIdentityText(identity) + "\n";
+std::string Line(std::string_view label, const ContentIdentity& identity) {
+  return std::string(label) + ContentIdentityText(identity) + "\n";
 }
 
 std::string StampedText(const PatchIdentity& identity) {
@@ -42,10 +42,10 @@ bool TakeNumber(std::string_view& text, Number& number, int base) {
 }
 
 // Reads "LABEL<size> bytes, CRC-32 <crc>\n" off the front of text.
-std::optional<FileIdentity> TakeLine(std::string_view& text, std::string_view label) {
+std::optional<ContentIdentity> TakeLine(std::string_view& text, std::string_view label) {
   if (!text.starts_with(label)) return std::nullopt;
   text.remove_prefix(label.size());
-  FileIdentity identity;
+  ContentIdentity identity;
   if (!TakeNumber(text, identity.size, 10) || !text.starts_with(kBytes)) return std::nullopt;
   text.remove_prefix(kBytes.size());
   if (!TakeNumber(text, identity.crc32, 16) || !text.starts_with('\n')) return std::nullopt;

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "patch/byte_view.h"
-#include "patch/file_identity.h"
+#include "patch/content_identity.h"
 #include "patch/resource_names.h"
 
 // The resource bytes for an identity, or for none (as built).

@@ -1,7 +1,7 @@
 #include "patch/patch_buttons.h"
 
 #include "patch/backup_names.h"
-#include "patch/file_identity.h"
+#include "patch/content_identity.h"
 #include "patch/file_name.h"
 #include "patch/file_routines.h"
 #include "patch/hex_text.h"
@@ -77,16 +77,16 @@ class PatchListing final : public GridListing {
 };
 
 // The figures both identity messages show: what was wanted, what was found.
-std::string ExpectedAndFound(const FileIdentity& expected, const FileIdentity& found) {
-  return "Expected: " + FileIdentityText(expected) + "\r\nThis file: " + FileIdentityText(found);
+std::string ExpectedAndFound(const ContentIdentity& expected, const ContentIdentity& found) {
+  return "Expected: " + ContentIdentityText(expected) + "\r\nThis file: " + ContentIdentityText(found);
 }
 
-std::string WrongFileQuestion(const FileIdentity& expected, const FileIdentity& found) {
+std::string WrongFileQuestion(const ContentIdentity& expected, const ContentIdentity& found) {
   return "This file is not the one this patch was made for.\r\n\r\n" + ExpectedAndFound(expected, found) +
          "\r\n\r\nPatch it anyway?";
 }
 
-std::string WrongResultNote(const FileIdentity& expected, const FileIdentity& found, const std::string& backupName) {
+std::string WrongResultNote(const ContentIdentity& expected, const ContentIdentity& found, const std::string& backupName) {
   std::string note = "The patched file is not what this patch makes.\r\n\r\n" + ExpectedAndFound(expected, found);
   if (!backupName.empty()) note += "\r\n\r\nThe backup copy " + backupName + " holds the file as it was before patching.";
   return note;
@@ -165,8 +165,8 @@ void SelectFileButtonClick(PatchWindow& window, FileRoutines& files, PatchState&
   StudyListing listing(window, files, target);
   StudyRecords(payload, listing);
   // Only a payload the program can apply is worth a look at the target.
-  const std::optional<FileIdentity> found =
-      state.Identity ? std::optional(ReadFileIdentity(files, target)) : std::nullopt;
+  const std::optional<ContentIdentity> found =
+      state.Identity ? std::optional(ReadContentIdentity(files, target)) : std::nullopt;
 
   files.Close(selfCopy);
   files.Close(target);
@@ -246,8 +246,8 @@ void PatchButtonClick(PatchWindow& window, FileRoutines& files, PatchState& stat
   // What the target holds after the last write, read back: a target that
   // changed since "Select file" looked at it gets the records all the same,
   // and ends as no file the patch makes.
-  const std::optional<FileIdentity> result =
-      state.CheckResult ? std::optional(ReadFileIdentity(files, target)) : std::nullopt;
+  const std::optional<ContentIdentity> result =
+      state.CheckResult ? std::optional(ReadContentIdentity(files, target)) : std::nullopt;
 
   files.Close(selfCopy);
   files.Close(target);

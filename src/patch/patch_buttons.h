@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "patch/file_identity.h"
+#include "patch/content_identity.h"
 
 class FileRoutines;
 class PatchWindow;

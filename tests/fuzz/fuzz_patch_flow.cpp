@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "fuzz_require.h"
-#include "patch/file_identity.h"
+#include "patch/content_identity.h"
 #include "patch/hex_text.h"
 #include "patch/ips_format.h"
 #include "patch_flow.h"
@@ -147,7 +147,7 @@ void RunCompleteFlow(const Input& input, const Bytes& exe, const ReferencePayloa
   PatchFlow flow(exe, input.target);
   flow.window.backupTicked = input.Has(patch_flow_input::kBackupTicked);
   if (input.Has(patch_flow_input::kIdentity)) {
-    const FileIdentity result = IdentityOfBytes(ApplyReference(payload, exe, input.target));
+    const ContentIdentity result = IdentityOfBytes(ApplyReference(payload, exe, input.target));
     flow.state.Identity = PatchIdentity{IdentityOfBytes(input.target), result};
   }
   Require(flow.SelectFileError() == 0, "Select file failed on a complete payload");
@@ -179,7 +179,7 @@ void RunCompleteFlow(const Input& input, const Bytes& exe, const ReferencePayloa
 // A program made for another file: the question, and No.
 void RunWrongFileFlow(const Input& input, const Bytes& exe) {
   PatchFlow flow(exe, input.target);
-  const FileIdentity target = IdentityOfBytes(input.target);
+  const ContentIdentity target = IdentityOfBytes(input.target);
   flow.state.Identity = PatchIdentity{{target.size + 1, target.crc32}, {target.size + 2, target.crc32}};
   Require(flow.SelectFileError() == 0, "Select file failed on a complete payload");
   Require(flow.window.questions.size() == 1 && flow.window.notes.empty(), "Select file did not ask, alone");

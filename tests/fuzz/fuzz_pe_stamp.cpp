@@ -123,7 +123,7 @@ void RequireMadeFrom(ByteSpan image, const Bytes& made, bool picture) {
     }
   }
 
-  const Inspection inspection = InspectPatchProgram(made);
+  const Inspection inspection = InspectPatchProgram(made, "fix.exe");
   Require(!inspection.problem, "inspect finds the payload broken");
   Require(inspection.report.find(", " + std::to_string(kIpsRecords) + " records\n") != std::string::npos,
           "inspect lists other records");
@@ -132,7 +132,8 @@ void RequireMadeFrom(ByteSpan image, const Bytes& made, bool picture) {
 void Make(ByteSpan image, bool picture) {
   std::optional<StampedProgram> made;
   try {
-    made = StampPatchProgram(image, kIps, "fix.ips", kDate, picture ? std::optional<Bytes>(Pixels()) : std::nullopt);
+    made = StampPatchProgram(image, "form.exe", kIps, "fix.ips", kDate,
+                             picture ? std::optional<Bytes>(Pixels()) : std::nullopt);
   } catch (const Refusal&) {
     return;
   }
@@ -149,7 +150,7 @@ void StampIdentityBack(ByteSpan image) {
   const PatchIdentity identity{{seed, static_cast<std::uint32_t>(seed >> 7)}, {~seed, static_cast<std::uint32_t>(seed)}};
   Bytes copy(image.begin(), image.end());
   try {
-    if (!StampIdentity(copy, identity)) return;
+    if (!StampIdentity(copy, "form.exe", identity)) return;
   } catch (const Refusal&) {
     return;
   }
@@ -182,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Make(image, false);
   Make(image, true);
   try {
-    InspectPatchProgram(image);
+    InspectPatchProgram(image, "fix.exe");
   } catch (const Refusal&) {
   }
   return 0;

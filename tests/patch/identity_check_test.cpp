@@ -5,7 +5,7 @@
 // tests of the handlers show that).
 #include <gtest/gtest.h>
 
-#include "patch/file_identity.h"
+#include "patch/content_identity.h"
 #include "patch_flow.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "identity_stamp.h"
 
-#include "patch/file_identity.h"
+#include "patch/content_identity.h"
 #include "patch/identity_resource.h"
 #include "patch/pe_resources.h"
 #include "patch/resource_names.h"

@@ -35,7 +35,7 @@
 #include "large_patch.h"
 #include "patch/backup_names.h"
 #include "patch/crc32.h"
-#include "patch/file_identity.h"
+#include "patch/content_identity.h"
 #include "patch/file_routines.h"
 #include "patch/patch_buttons.h"
 #include "patch/patch_window.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "patch/byte_view.h"
-#include "patch/file_identity.h"
+#include "patch/content_identity.h"
 
 // The date text with its three trailing spaces, as the information text
 // shows it; empty when there is none.

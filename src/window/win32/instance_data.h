@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "patch/file_identity.h"
+#include "patch/content_identity.h"
 
 // The text as shown, with its three trailing spaces; empty when the
 // resource is missing.

@@ -19,7 +19,7 @@ const Bytes kIps = IpsBuilder().Plain(0x10, "AB").End();
 // A patch program of the fixture, its identity resource holding resource.
 Bytes ProgramWith(const std::optional<Bytes>& resource) {
   const PeFixture fixture = MakePeFixture({.identity = resource.has_value()});
-  Bytes program = StampPatchProgram(fixture.bytes, kIps, "fix.ips", "09/21/2016 6:16:11", std::nullopt).bytes;
+  Bytes program = StampPatchProgram(fixture.bytes, "form.exe", kIps, "fix.ips", "09/21/2016 6:16:11", std::nullopt).bytes;
   if (resource) std::copy(resource->begin(), resource->end(), program.begin() + static_cast<std::ptrdiff_t>(fixture.identityAt));
   return program;
 }
@@ -41,7 +41,7 @@ TEST(ProgramIdentity, InspectShowsItAfterTheDate) {
       {"a form.exe without the resource", ProgramWith(std::nullopt), ""},
   };
   for (const auto& c : cases) {
-    const std::string report = InspectPatchProgram(c.file).report;
+    const std::string report = InspectPatchProgram(c.file, "fix.exe").report;
     const std::string date = "creation date: 09/21/2016 6:16:11\n";
     const std::size_t after = report.find(date) + date.size();
     EXPECT_EQ(report.substr(after, report.find("number") - after), c.line) << c.name;

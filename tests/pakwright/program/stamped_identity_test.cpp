@@ -107,7 +107,7 @@ TEST(StampedIdentity, MakeStampsItFromTheTwoFilesOrFromTheExpectedFile) {
     if (const auto* files = std::get_if<PatchFromFiles>(&request.patch)) {
       patch = CheckedDiff(files->original.bytes, files->modified.bytes, {files->keepTail, "", ""}).patch;
     }
-    const Bytes asBefore = StampPatchProgram(inputs.program, patch, "", kDate, std::nullopt).bytes;
+    const Bytes asBefore = StampPatchProgram(inputs.program, "form.exe", patch, "", kDate, std::nullopt).bytes;
     EXPECT_EQ(stamped, asBefore) << c.name;
   }
 }
@@ -134,7 +134,7 @@ TEST(StampedIdentity, AProgramWithoutTheResourceIsMadeAsEverOrRefusedForExpect) 
   MakeRequest oddSize = Request(inputs, odd);
   oddSize.expect = NamedInput{"game.bin", inputs.original};
   EXPECT_EQ(RefusalOf([&] { MakePatchProgram(oddSize); }),
-            "the program's FORM_FILE_IDENTITY resource has 64 bytes, not 160");
+            "form.exe: the program's FORM_FILE_IDENTITY resource has 64 bytes, not 160");
 
   // An expected file beside the two files makes no sense.
   fromFiles.expect = NamedInput{"other.bin", inputs.original};

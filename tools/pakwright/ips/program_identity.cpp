@@ -22,8 +22,8 @@ IdentityReading IdentityOfProgram(ByteSpan file) {
 
 std::string IdentityLine(const IdentityReading& reading) {
   if (reading.identity) {
-    return "made for: " + FileIdentityText(reading.identity->original) +
-           "; makes: " + FileIdentityText(reading.identity->modified);
+    return "made for: " + ContentIdentityText(reading.identity->original) +
+           "; makes: " + ContentIdentityText(reading.identity->modified);
   }
   if (reading.damage) return "identity: damaged (" + *reading.damage + "); the program checks no file";
   return {};

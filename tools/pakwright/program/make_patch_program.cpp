@@ -51,7 +51,7 @@ std::optional<PatchIdentity> StampedIdentity(const MakeRequest& request, const T
   const std::optional<ByteSpan> original = OriginalOf(request);
   if (!original) return std::nullopt;
   const PatchIdentity identity = PatchIdentityOf(*original, patch.bytes);
-  if (StampIdentity(program, identity)) return identity;
+  if (StampIdentity(program, request.program.name, identity)) return identity;
   if (request.expect) {
     throw Refusal(request.program.name + " has no " + kIdentityResourceName + " resource (a form.exe built " +
                   "before the check of the file it patches), so it cannot carry " + request.expect->name + "'s identity");
@@ -97,7 +97,8 @@ MadePatchProgram MakePatchProgram(const MakeRequest& request) {
   }
 
   begin(MakeStep::Stamp);
-  StampedProgram stamped = StampPatchProgram(request.program.bytes, patch.bytes, patch.name, request.date, pixels);
+  StampedProgram stamped =
+      StampPatchProgram(request.program.bytes, request.program.name, patch.bytes, patch.name, request.date, pixels);
   // What concerns the patch itself comes first.
   warnings.insert(warnings.begin(), stamped.warnings.begin(), stamped.warnings.end());
   made.records = stamped.records;
@@ -115,7 +116,7 @@ MadePatchProgram MakePatchProgram(const MakeRequest& request) {
 
   if (request.music) made.outputs.push_back({OutputKind::Music, request.out.music, Copy(request.music->bytes)});
   if (request.text) made.outputs.push_back({OutputKind::Text, request.out.text, std::move(info.bytes)});
-  made.outputs.push_back({OutputKind::Program, request.out.program, std::move(stamped.bytes)});
   if (request.page) made.outputs.push_back({OutputKind::Page, request.out.page, std::move(page)});
+  made.outputs.push_back({OutputKind::Program, request.out.program, std::move(stamped.bytes)});
   return made;
 }

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "patch/byte_view.h"
-#include "patch/file_identity.h"
+#include "patch/content_identity.h"
 #include "picture/picture_scaling.h"
 #include "program/named_input.h"
 
@@ -81,8 +81,8 @@ struct MadeOutput {
 };
 
 struct MadePatchProgram {
-  // In the order they are to take their names: the program after its
-  // music and text, so that it never stands without them.
+  // In the order they are to take their names: the program last, after
+  // its music, its text and its page, so that it never stands without them.
   std::vector<MadeOutput> outputs;
   std::vector<std::string> warnings;
   // What the summary tells.

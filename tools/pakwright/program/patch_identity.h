@@ -5,7 +5,7 @@
 // --keep-tail, that is not simply the modified file).
 
 #include "patch/byte_view.h"
-#include "patch/file_identity.h"
+#include "patch/content_identity.h"
 
 // patch: a plain IPS patch that WalkIps has found complete.
 PatchIdentity PatchIdentityOf(ByteSpan original, ByteSpan patch);

@@ -41,17 +41,17 @@ void StampPicture(Bytes& image, const Bytes& pixels) {
 
 }  // namespace
 
-bool StampIdentity(Bytes& program, const PatchIdentity& identity) {
+bool StampIdentity(Bytes& program, const std::string& programName, const PatchIdentity& identity) {
   std::vector<ResourceBytes> found;
   try {
     found = FindNamedResource(program, kResourceData, kIdentityResourceName);
   } catch (const PeImageError& error) {
-    throw Refusal(error.what());
+    throw Refusal(programName + ": " + error.what());
   }
   if (found.empty()) return false;
   for (const ResourceBytes& place : found) {
     if (place.size != kIdentityResourceSize) {
-      throw Refusal(std::string("the program's ") + kIdentityResourceName + " resource has " +
+      throw Refusal(programName + ": the program's " + kIdentityResourceName + " resource has " +
                     std::to_string(place.size) + " bytes, not " + std::to_string(kIdentityResourceSize));
     }
   }
@@ -62,7 +62,8 @@ bool StampIdentity(Bytes& program, const PatchIdentity& identity) {
   return true;
 }
 
-StampedProgram StampPatchProgram(ByteSpan program, ByteSpan ips, const std::string& ipsName,
+StampedProgram StampPatchProgram(ByteSpan program, const std::string& programName, ByteSpan ips,
+                                 const std::string& ipsName,
                                  const std::string& dateText, const std::optional<Bytes>& picturePixels) {
   StampedProgram made;
   const IpsWalk walk = WalkIps(ips);
@@ -75,7 +76,7 @@ StampedProgram StampPatchProgram(ByteSpan program, ByteSpan ips, const std::stri
   }
 
   if (const auto at = FindSignature(program)) {
-    throw Refusal("the program already holds the payload signature at " + OffsetText(*at) +
+    throw Refusal(programName + ": it already holds the payload signature at " + OffsetText(*at) +
                   " (is it a patch program already? pakwright needs the plain program)");
   }
   made.bytes.assign(program.begin(), program.end());
@@ -83,7 +84,10 @@ StampedProgram StampPatchProgram(ByteSpan program, ByteSpan ips, const std::stri
     StampDate(made.bytes, dateText);
     if (picturePixels) StampPicture(made.bytes, *picturePixels);
   } catch (const PeImageError& error) {
-    throw Refusal(error.what());
+    throw Refusal(programName + ": " + error.what());
+  } catch (const Refusal& refusal) {
+    // What the program lacks, named after it.
+    throw Refusal(programName + ": " + refusal.what());
   }
   if (const auto at = FindSignature(made.bytes)) {
     throw Refusal("the picture's pixels hold the payload signature at " + OffsetText(*at) +

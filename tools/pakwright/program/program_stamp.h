@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "patch/byte_view.h"
-#include "patch/file_identity.h"
+#include "patch/content_identity.h"
 
 struct StampedProgram {
   Bytes bytes;
@@ -18,12 +18,13 @@ struct StampedProgram {
 
 // program: form.exe's bytes; ips: the patch file's; dateText: a valid date
 // text; picturePixels: bottom-up rows to replace the picture's, if any.
-// ipsName names the patch file in messages.
-StampedProgram StampPatchProgram(ByteSpan program, ByteSpan ips, const std::string& ipsName,
+// programName and ipsName name the two files in messages.
+StampedProgram StampPatchProgram(ByteSpan program, const std::string& programName, ByteSpan ips,
+                                 const std::string& ipsName,
                                  const std::string& dateText, const std::optional<Bytes>& picturePixels);
 
 // Stamps the identity of the file the patch is for into a program
 // StampPatchProgram made, in place. False for a program without the
 // identity resource (a form.exe built before it), which stays as it is and
 // checks no file. Refuses a resource of another size.
-bool StampIdentity(Bytes& program, const PatchIdentity& identity);
+bool StampIdentity(Bytes& program, const std::string& programName, const PatchIdentity& identity);

@@ -1,4 +1,4 @@
-#include "patch/file_identity.h"
+#include "patch/content_identity.h"
 
 #include <memory>
 
@@ -20,17 +20,17 @@ std::string Crc32Text(std::uint32_t crc) {
   return text;
 }
 
-std::string FileIdentityText(const FileIdentity& identity) {
+std::string ContentIdentityText(const ContentIdentity& identity) {
   return std::to_string(identity.size) + " bytes, CRC-32 " + Crc32Text(identity.crc32);
 }
 
-FileIdentity IdentityOfBytes(ByteSpan bytes) { return {bytes.size(), Crc32(bytes)}; }
+ContentIdentity IdentityOfBytes(ByteSpan bytes) { return {bytes.size(), Crc32(bytes)}; }
 
-FileIdentity ReadFileIdentity(FileRoutines& files, FileHandle file) {
+ContentIdentity ReadContentIdentity(FileRoutines& files, FileHandle file) {
   files.Seek(file, 0);
   // Not cleared: only the bytes a read filled are looked at.
   const std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[kIdentityBlock]);
-  FileIdentity identity;
+  ContentIdentity identity;
   for (;;) {
     const std::size_t got = files.ReadUpTo(file, block.get(), kIdentityBlock);
     if (got == 0) break;
