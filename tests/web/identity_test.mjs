@@ -130,6 +130,7 @@ describe('the file the patch was made for', () => {
           assert.deepEqual(await statusOf(page), { text: '     Status: file selected!', colour: 'rgb(0, 0, 255)' });
           const [download] = await Promise.all([page.waitForEvent('download'), page.click('#patch-button')]);
           assert.equal((await noteOf(page)).text, 'Operation completed!');
+          await page.click('#note-ok');
           const copy = join(folder, `forced-${what.replace(/ /g, '-')}`);
           writeFileSync(copy, target);
           pakwright('apply', program, copy, '--force');

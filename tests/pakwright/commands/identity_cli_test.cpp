@@ -1,11 +1,13 @@
 // The identity through pakwright's command line: make stamps it from the
-// two files or from --ips with --expect, and says so; inspect shows it.
+// two files or from --ips with --expect, and says so; inspect shows it;
+// apply checks the target with it, as "Select file" does.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "ips_builder.h"
+#include "patch/identity_resource.h"
 #include "pe_fixture.h"
 #include "tool_folder.h"
 
@@ -69,4 +71,70 @@ TEST_F(IdentityCommand, ExpectGoesWithIpsAndNeedsAProgramThatCarriesIt) {
   EXPECT_NE(err_.find("nothing written"), std::string::npos) << err_;
   EXPECT_FALSE(fs::exists(folder_ / "fix.exe"));
   EXPECT_EQ(Run("make --program form.exe --ips fix.ips --expect fix.exe --out fix.exe"), 1) << "an input as output";
+}
+
+// apply with a patch program that knows its file: the right file is
+// patched as ever (atomically or in place); one already patched is left
+// alone; another is refused with the figures, writing nothing, unless
+// --force; a damaged identity, or a plain IPS patch, checks nothing.
+TEST_F(IdentityCommand, ApplyChecksTheTargetFirst) {
+  ASSERT_EQ(Run("make --program form.exe --original game.bin --modified fixed.bin --out fix.exe"), 0) << err_;
+  // The same program with its identity damaged: one figure changed.
+  std::string damaged = Read("fix.exe");
+  const std::size_t figure = damaged.find("made for: 44 bytes");
+  ASSERT_NE(figure, std::string::npos);
+  damaged[figure + 10] = '5';
+  Write("damaged.exe", damaged);
+  const std::string sameSize = "The quick brown fox jumps over the lazy dog?";
+  const std::string otherSize = "The quick brown fox jumps over the lazy dog";
+  const std::string wrong = " is not the file this patch was made for (expected: 44 bytes, CRC-32 519025E9; this file: ";
+  const struct {
+    const char* name;
+    const char* patch;
+    std::string target;
+    const char* options;
+    int exit;
+    std::string out;     // with "t.bin"
+    std::string err;     // "" for none; else what it holds
+    std::string result;  // t.bin afterwards
+    bool backup;         // t.bin_backup there afterwards
+  } cases[] = {
+      {"the right file", "fix.exe", kOriginal, "", 0, "t.bin: 2 records applied\n", "", kModified, false},
+      {"the right file, in place, with a backup", "fix.exe", kOriginal, "--in-place --backup", 0,
+       "t.bin_backup: the backup copy of t.bin\nt.bin: 2 records applied\n", "", kModified, true},
+      {"already patched: nothing to do, no backup", "fix.exe", kModified, "--backup", 0,
+       "t.bin: already patched (45 bytes, CRC-32 5FCDC979): nothing to do\n", "", kModified, false},
+      {"another file of the same size", "fix.exe", sameSize, "--backup", 1, "",
+       "t.bin" + wrong + "44 bytes, CRC-32 3B20051B); --force patches it anyway; nothing written", sameSize, false},
+      {"another file of another size", "fix.exe", otherSize, "", 1, "",
+       "t.bin" + wrong + "43 bytes, CRC-32 414FA339); --force patches it anyway; nothing written", otherSize, false},
+      {"another file, --force", "fix.exe", sameSize, "--force", 0, "t.bin: 2 records applied\n",
+       "t.bin" + wrong + "44 bytes, CRC-32 3B20051B): patched all the same, as --force asks",
+       "The quick brown cat jumps over the lazy dog!!", false},
+      {"a damaged identity checks nothing", "damaged.exe", sameSize, "", 0, "t.bin: 2 records applied\n",
+       "damaged.exe: its identity resource is damaged (its check does not hold), so the file it patches was not "
+       "checked",
+       "The quick brown cat jumps over the lazy dog!!", false},
+      {"a plain IPS patch checks nothing", "fix.ips", sameSize, "", 0, "t.bin: 2 records applied\n", "",
+       "The quick brown cat jumps over the lazy dog!!", false},
+  };
+  for (const auto& c : cases) {
+    Write("t.bin", c.target);
+    fs::remove(folder_ / "t.bin_backup");
+    EXPECT_EQ(Run(std::string("apply ") + c.patch + " t.bin " + c.options), c.exit) << c.name << ": " << err_;
+    EXPECT_EQ(out_, c.out) << c.name;
+    if (c.err.empty()) {
+      EXPECT_EQ(err_, "") << c.name;
+    } else {
+      EXPECT_NE(err_.find(c.err), std::string::npos) << c.name << ": " << err_;
+    }
+    EXPECT_EQ(Read("t.bin"), c.result) << c.name;
+    EXPECT_EQ(fs::exists(folder_ / "t.bin_backup"), c.backup) << c.name;
+    if (c.backup) {
+      EXPECT_EQ(Read("t.bin_backup"), c.target) << c.name;
+    }
+  }
+  // Nothing left beside the target by a refusal.
+  EXPECT_EQ(Files(), (std::vector<std::string>{"damaged.exe", "fix.exe", "fix.ips", "fixed.bin", "form.exe",
+                                               "game.bin", "old-form.exe", "t.bin"}));
 }
