@@ -7,6 +7,8 @@ const { width: kPictureWidth, height: kPictureHeight, rowSize: kPictureRowSize }
 const form1 = {
   caption: kNoProgramCaption,
   notes: [],
+  // Waiting for a note the user has closed to be handled.
+  settling: [],
 
   setCaption(text) {
     this.caption = text;
@@ -102,5 +104,14 @@ const form1 = {
     const { question, resolve } = this.notes.shift();
     resolve(question ? element('note').returnValue === element('note-ok').value : undefined);
     if (this.notes.length > 0) this.openNote();
+    for (const settled of this.settling.splice(0)) settled();
+  },
+
+  // Resolves once a note the user has closed has been handled: the browser
+  // tells of the closing a moment later, and a question's answer goes to
+  // the program only then.
+  settled() {
+    if (this.notes.length === 0 || element('note').open) return Promise.resolve();
+    return new Promise((resolve) => this.settling.push(resolve));
   },
 };

@@ -139,8 +139,10 @@ const session = {
     element('progress').value = fraction;
   },
 
-  // Resolves once every event raised so far has run.
-  idle() {
+  // Resolves once every event raised so far has run, the answer to a
+  // question just closed included.
+  async idle() {
+    await form1.settled();
     return this.line;
   },
 };

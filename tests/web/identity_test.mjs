@@ -5,6 +5,7 @@
 import assert from 'node:assert/strict';
 import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 import { crc32 } from 'node:zlib';
 
@@ -92,6 +93,16 @@ describe('the file the patch was made for', () => {
     assert.equal(await page.isEnabled('#patch-button'), false);
     await page.waitForTimeout(200);
     assert.deepEqual(downloads, []);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('a page made by pakwright html checks as the program does', async () => {
+    const html = join(folder, 'fix.html');
+    pakwright('html', program, '-o', html);
+    const { page, context, errors } = await openPage(browser, { url: pathToFileURL(html).href });
+    await page.setInputFiles('#target-input', { name: 'xmrender', mimeType: 'application/octet-stream', buffer: modified });
+    assert.equal((await noteOf(page)).text, 'This file is already patched.');
     assert.deepEqual(errors, []);
     await context.close();
   });

@@ -138,3 +138,19 @@ TEST_F(IdentityCommand, ApplyChecksTheTargetFirst) {
   EXPECT_EQ(Files(), (std::vector<std::string>{"damaged.exe", "fix.exe", "fix.ips", "fixed.bin", "form.exe",
                                                "game.bin", "old-form.exe", "t.bin"}));
 }
+
+// html carries the program whole, its identity with it; a damaged one is
+// warned of, since the page will check nothing.
+TEST_F(IdentityCommand, HtmlWarnsOfADamagedIdentity) {
+  Write("web.html", R"(<html><script type="application/octet-stream" id="form-carried"></script></html>)");
+  ASSERT_EQ(Run("make --program form.exe --original game.bin --modified fixed.bin --out fix.exe"), 0) << err_;
+  ASSERT_EQ(Run("html fix.exe --page web.html"), 0) << err_;
+  EXPECT_EQ(err_, "");
+  std::string damaged = Read("fix.exe");
+  damaged[damaged.find("form identity 1") + 14] = '2';
+  Write("fix.exe", damaged);
+  ASSERT_EQ(Run("html fix.exe --page web.html"), 0) << err_;
+  EXPECT_NE(err_.find("its identity resource is damaged (its version, \"2\", is unknown): the page will check no file"),
+            std::string::npos)
+      << err_;
+}
