@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "ips/ips_walk.h"
-#include "ips/patch_in_file.h"
 #include "ips/program_identity.h"
+#include "patch/ips_walk.h"
+#include "patch/patch_in_file.h"
 #include "patch/ips_format.h"
 #include "patch/last_chance_report.h"
 #include "patch/memory_file_routines.h"

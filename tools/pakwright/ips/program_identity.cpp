@@ -1,6 +1,6 @@
 #include "ips/program_identity.h"
 
-#include "ips/patch_in_file.h"
+#include "patch/patch_in_file.h"
 #include "patch/ips_format.h"
 #include "patch/pe_resources.h"
 #include "patch/resource_names.h"

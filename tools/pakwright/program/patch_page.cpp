@@ -1,7 +1,7 @@
 #include "program/patch_page.h"
 
-#include "ips/ips_walk.h"
 #include "ips/program_identity.h"
+#include "patch/ips_walk.h"
 #include "patch/date_resource.h"
 #include "patch/ips_format.h"
 #include "patch/payload.h"
