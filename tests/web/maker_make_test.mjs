@@ -66,6 +66,7 @@ const kSameBytes = [
   ['a ready .ips, with picture (fit) and text, named otherwise',
     { ips: 'fix.ips', picture: 'tall.bmp', fit: true, text: 'info.txt', name: 'mend' }],
   ['a ready .ips with music', { ips: 'fix.ips', music: 'tune.xm' }],
+  ['a ready .ips with the original it is for', { ips: 'fix.ips', original: 'game.bin' }],
   ['a shorter modified file with --keep-tail', { original: 'game.bin', modified: 'short.bin', keepTail: true }],
 ];
 
@@ -170,8 +171,9 @@ inEachBrowser('the maker makes what pakwright make --html writes', (browser) => 
     ['no patch', {}, 'no patch: give the .ips patch, or the original and the modified file to make it of'],
     ['an original without the modified file', { original: 'game.bin' },
       'the patch is made of the original and the modified file: give the modified file too'],
-    ['an .ips beside the files to make it of', { ips: 'fix.ips', original: 'game.bin', modified: 'game-fixed.bin' },
-      'give the .ips patch, or the original and the modified file to make it of, not both'],
+    ['an .ips beside the modified file', { ips: 'fix.ips', original: 'game.bin', modified: 'game-fixed.bin' },
+      'with a ready .ips, give the original alone (the file it is for), or give the original and the modified ' +
+      'file without the .ips'],
     ['a name with a colon', { ips: 'fix.ips', name: 'fix:2' },
       'the program\'s name "fix:2" cannot be a file name on Windows: it holds ":"; none of \\ / : * ? " < > | may stand in it'],
     ['an empty name', { ips: 'fix.ips', name: '' }, 'the program needs a name (fix makes fix.exe)'],

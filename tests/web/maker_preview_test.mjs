@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { crc32 } from 'node:zlib';
 import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
 
@@ -87,8 +88,14 @@ inEachBrowser('the maker\'s preview', (browser) => {
     const listed = pakwright('inspect', join(folder, 'bridge.ips'));
     const count = listed.split('\n').filter((line) => /^\s*\d+\s/.test(line)).length;
     const size = memo.match(/ The size of the patch: (\d+) bites/)[1];
+    // And what the program checks the file it patches against.
+    const identity = (name) => {
+      const bytes = readFileSync(join(folder, name));
+      return `${bytes.length} bytes, CRC-32 ${crc32(bytes).toString(16).toUpperCase().padStart(8, '0')}`;
+    };
     assert.equal(await figures(page), `bridge.exe: ${Number(size).toLocaleString('en')} bytes, ` +
-                                      `${count.toLocaleString('en')} records`);
+                                      `${count.toLocaleString('en')} records\n` +
+                                      `made for: ${identity('game.bin')}; makes: ${identity('game-fixed.bin')}`);
 
     const plain = await previewPicture(page);
     await fillMaker(page, { picture: join(folder, 'dusk.bmp') });

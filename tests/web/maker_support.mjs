@@ -106,13 +106,16 @@ export function unzipped(zip, folder) {
   return files;
 }
 
-// pakwright make --html on the same inputs, run in folder so that its
-// messages name the files as the page does: { status, files, stdout, stderr }.
+// pakwright make --html on the same inputs (the original beside an .ips as
+// --expect), run in folder so that its messages name the files as the page
+// does: { status, files, stdout, stderr }.
 export function pakwrightMake(folder, inputs, { program, page }) {
   const args = ['make', '--program', program, '--out', join('out', `${inputs.name ?? 'fix'}.exe`),
                 '--date', inputs.date, '--html', '--page', page];
   for (const option of ['original', 'modified', 'ips', 'picture', 'music', 'text']) {
-    if (inputs[option] !== undefined) args.push(`--${option}`, inputs[option]);
+    // With a ready .ips the original is the file it is for.
+    const name = option === 'original' && inputs.ips !== undefined ? 'expect' : option;
+    if (inputs[option] !== undefined) args.push(`--${name}`, inputs[option]);
   }
   if (inputs.fit) args.push('--picture-fit');
   if (inputs.keepTail) args.push('--keep-tail');

@@ -23,7 +23,7 @@ const preview = {
         try {
           const result = await makerSession.make(false, makerInputs.settings(), (report) => work.report(report));
           work.end(result);
-          if (result.made) this.show(result.outputs, work.records);
+          if (result.made) this.show(result.outputs, work.records, work.identity);
         } catch (error) {
           work.failed(error);
         }
@@ -35,7 +35,7 @@ const preview = {
 
   // The made program starts afresh with exactly the side files made with
   // it: none from before stays.
-  show(outputs, records) {
+  show(outputs, records, identity) {
     const byKind = (kind) => outputs.find((output) => output.kind === kind) ?? null;
     const program = byKind('Program');
     const asFile = (output) => new File([output.bytes], output.name);
@@ -50,9 +50,11 @@ const preview = {
       if (!hasMusic) music.forget();
       return null;
     });
-    element('maker-figures').textContent = records < 0
+    const figures = records < 0
       ? `${program.name}: ${program.bytes.length.toLocaleString('en')} bytes, no patch yet`
       : `${program.name}: ${program.bytes.length.toLocaleString('en')} bytes, ` +
         `${records.toLocaleString('en')} record${records === 1 ? '' : 's'}`;
+    // What the program checks the file it patches against, when it does.
+    element('maker-figures').textContent = identity === null ? figures : `${figures}\n${identity}`;
   },
 };

@@ -28,6 +28,7 @@ const makerWork = {
       ship,
       warnings: [],
       missing: null,
+      identity: null,
       refusal: null,
       summary: '',
       records: -1,
@@ -46,6 +47,8 @@ const makerWork = {
       if (work.ship || makerSession.vocabulary.steps[number] === 'Diff') this.showStep(work, step);
     } else if (report === 'Warning') {
       work.warnings.push(text);
+    } else if (report === 'Identity') {
+      work.identity = text;
     } else if (report === 'Missing') {
       work.missing = text;
     } else if (report === 'Refusal') {

@@ -19,6 +19,7 @@ enum class PageEvent : std::uint32_t {
   SelectFileButtonClick,
   PatchButtonClick,
   AboutButtonClick,
+  QuestionAnswered,
   SideFilesCleared,
   Count  // not an event: how many there are
 };
@@ -46,6 +47,9 @@ inline constexpr PageEventRow kPageEvents[] = {
     {PageEvent::SelectFileButtonClick, "SelectFileButtonClick", kSelectFileButtonId, true, true},
     {PageEvent::PatchButtonClick, "PatchButtonClick", kPatchButtonId, false, true},
     {PageEvent::AboutButtonClick, "AboutButtonClick", kAboutButtonId, false, false},
+    // The answer to the question the program asked last (AskQuestion): its
+    // number is 1 for Yes, 0 for No.
+    {PageEvent::QuestionAnswered, "QuestionAnswered", 0, false, true},
     // The side files given so far are forgotten, as if the program's folder
     // had none; the program starts afresh. The maker's preview changes them.
     {PageEvent::SideFilesCleared, "SideFilesCleared", 0, false, false},
@@ -63,6 +67,7 @@ enum class WindowOperation : std::uint32_t {
   SetPatchButtonEnabled,
   ShowRecordCount,
   ShowNote,
+  AskQuestion,
   ShowLastChanceReport,
   ShowPicture,
   PlayMusic,
@@ -89,6 +94,10 @@ inline constexpr WindowOperationRow kWindowOperations[] = {
     {WindowOperation::ShowRecordCount, "ShowRecordCount"},
     // text; the page queues the notes, so the handler goes on at once.
     {WindowOperation::ShowNote, "ShowNote"},
+    // text: the note with Yes and No, No the default, queued as the notes
+    // are; the handler ends there, and the answer comes back as the event
+    // QuestionAnswered.
+    {WindowOperation::AskQuestion, "AskQuestion"},
     {WindowOperation::ShowLastChanceReport, "ShowLastChanceReport"},  // text
     // bytes: the picture's pixels as the program's resource holds them;
     // none for a program without a picture.

@@ -1,11 +1,13 @@
 #include "program/make_summary.h"
 
 #include "count_text.h"
+#include "ips/program_identity.h"
 
 std::vector<std::string> MadeSummary(const MakeRequest& request, const MadePatchProgram& made) {
   const OutputNames& out = request.out;
   std::vector<std::string> lines;
   lines.push_back(out.program + ": " + CountText(made.records, "record") + ", created " + request.date);
+  if (made.identity) lines.push_back(out.program + ": " + IdentityLine({made.identity, std::nullopt}));
   if (request.music) {
     lines.push_back(out.music + ": the music, \"" + made.songTitle + "\", " + CountText(made.songChannels, "channel"));
   }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "files/side_files.h"
+#include "ips/program_identity.h"
 #include "program/make_summary.h"
 #include "refusal.h"
 #include "web/maker_reports.h"
@@ -83,12 +84,15 @@ bool MakerSession::Make(const MakerSettings& settings, MakePurpose purpose) {
     const auto ips = named(MakerInput::Ips);
     const auto original = named(MakerInput::Original);
     const auto modified = named(MakerInput::Modified);
-    // As the command line takes them: --ips, or --original with --modified.
+    // As the command line takes them: --ips (with the original as --expect),
+    // or --original with --modified.
     std::optional<std::string> missing;
-    if (ips && (original || modified)) {
-      missing = "give the .ips patch, or the original and the modified file to make it of, not both";
+    if (ips && modified) {
+      missing = "with a ready .ips, give the original alone (the file it is for), or give the original and the "
+                "modified file without the .ips";
     } else if (ips) {
       request.patch = PatchFromIps{*ips};
+      request.expect = original;
     } else if (original && modified) {
       request.patch = PatchFromFiles{*original, *modified, (settings.options & kMakerKeepTail) != 0};
     } else if (original || modified) {
@@ -118,6 +122,7 @@ bool MakerSession::Make(const MakerSettings& settings, MakePurpose purpose) {
 
     MadePatchProgram made = MakePatchProgram(request);
     for (const std::string& warning : made.warnings) report(MakerReport::Warning, {.text = warning});
+    if (made.identity) report(MakerReport::Identity, {.text = IdentityLine({made.identity, std::nullopt})});
     for (const MadeOutput& output : made.outputs) {
       report(MakerReport::Output, {.text = output.name, .bytes = output.bytes,
                                    .number = static_cast<double>(output.kind)});

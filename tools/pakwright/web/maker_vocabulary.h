@@ -15,7 +15,7 @@ enum class MakerInput : std::uint32_t {
   Page,      // form.html, which the page carries
   Original,  // the file as the users have it ...
   Modified,  // ... and as it must become
-  Ips,       // or a patch made elsewhere
+  Ips,       // or a patch made elsewhere, with the original it is for if given
   Picture,
   Music,
   Text,
@@ -42,6 +42,7 @@ enum class MakerReport : std::uint32_t {
   Output,      // text: the file's name; bytes: the file; number: its OutputKind
   Made,        // text: the summary, a line per output; number: the patch's records
   Missing,     // text: what a preview goes without that the folder to ship needs
+  Identity,    // text: the file the program is for and the file it makes of it, as inspect says it
   Count        // not a report: how many there are
 };
 
@@ -53,6 +54,7 @@ struct MakerReportRow {
 inline constexpr MakerReportRow kMakerReports[] = {
     {MakerReport::StepBegins, "StepBegins"}, {MakerReport::Warning, "Warning"}, {MakerReport::Refusal, "Refusal"},
     {MakerReport::Output, "Output"},         {MakerReport::Made, "Made"},       {MakerReport::Missing, "Missing"},
+    {MakerReport::Identity, "Identity"},
 };
 
 // The steps of MakePatchProgram and the kinds of its outputs, by number.
