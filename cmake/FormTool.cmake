@@ -1,0 +1,23 @@
+# A command-line tool of ours (pakwright, xmrender): an executable of its
+# sources, whose main is the system's entry of tools/console, which hands
+# the tool's ToolMain its arguments as UTF-8.
+function(form_add_tool name)
+  if(WIN32)
+    set(entry ${PROJECT_SOURCE_DIR}/tools/console/win32/win32_tool_entry.cpp)
+  else()
+    set(entry ${PROJECT_SOURCE_DIR}/tools/console/posix/posix_tool_entry.cpp)
+  endif()
+  add_executable(${name} ${ARGN} ${entry})
+  target_link_libraries(${name} PRIVATE tool_console)
+  if(WIN32)
+    # wmain: the arguments as UTF-16, as the user typed them.
+    target_link_options(${name} PRIVATE -municode)
+  elseif(NOT FORM_FUZZ)
+    # Runs on any x86-64 Linux of the last ten years. Carrying only the C++
+    # runtime (-static-libstdc++ -static-libgcc) is not enough: linked
+    # against this system's C library, a program asks for its newest symbol
+    # versions (GLIBC_2.34 and later, from 2021). The tools use nothing of
+    # it that needs loading at run time (no name service, no dlopen).
+    target_link_options(${name} PRIVATE -static)
+  endif()
+endfunction()
