@@ -38,10 +38,10 @@ struct MakeOptions {
 };
 
 std::string NowText() {
+  // The one call of the run, before any other thread starts: the shared
+  // result of std::localtime is safe here, on every system.
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return DateText(local);
+  return DateText(*std::localtime(&now));
 }
 
 std::optional<Bytes> ReadIfGiven(const std::string& path) {
