@@ -61,17 +61,42 @@ else()
   set(FORM_NATIVE_TESTS OFF)
 endif()
 
-# A GoogleTest executable from every .cpp of the current folder.
+# A GoogleTest executable from every .cpp of the current folder, linked with
+# the libraries named; LABELS gives its tests ctest labels.
 function(form_unit_tests name)
   if(NOT FORM_NATIVE_TESTS)
     return()
   endif()
+  cmake_parse_arguments(PARSE_ARGV 1 unit "" "" "LABELS")
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${unit_UNPARSED_ARGUMENTS} GTest::gtest GTest::gtest_main)
+  set(labels)
+  if(unit_LABELS)
+    set(labels LABELS "${unit_LABELS}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "FORM_SHARED_DIR=${PROJECT_SOURCE_DIR}/../shared")
+                       PROPERTIES ENVIRONMENT "FORM_SHARED_DIR=${PROJECT_SOURCE_DIR}/../shared" ${labels})
+endfunction()
+
+# In the win32 build: the native build's tests of a tool's command line
+# (form_unit_tests of this folder, LABELS cli), run against this build's
+# tool under Wine, as ctest tests "wine.cli.*" with the labels cli and wine.
+# variable names the tool to the tests (see tests/support/tool_under_test.h).
+# The cases are found in this folder's sources, as the native build has them.
+function(form_cli_tests_under_wine name tool variable)
+  if(NOT FORM_NATIVE_BUILD)
+    add_test(NAME wine.cli.${name} COMMAND sh -c "echo 'needs FORM_NATIVE_BUILD, the native build'; exit 77")
+    set_tests_properties(wine.cli.${name} PROPERTIES SKIP_RETURN_CODE 77 LABELS "cli;wine")
+    return()
+  endif()
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  gtest_add_tests(TARGET ${FORM_NATIVE_BUILD}/${folder}/${name} SOURCES ${sources} TEST_PREFIX wine.cli.
+                  TEST_LIST cases)
+  set_tests_properties(${cases} PROPERTIES LABELS "cli;wine" SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+    ENVIRONMENT "${variable}=wine '$<TARGET_FILE:${tool}>';FORM_SHARED_DIR=${PROJECT_SOURCE_DIR}/../shared")
 endfunction()

@@ -15,7 +15,7 @@
 
 #include "commands/commands.h"
 #include "console/tool_main.h"
-#include "console/tool_version.h"
+#include "console/tool_command_line.h"
 #include "refusal.h"
 
 namespace {
@@ -73,7 +73,7 @@ int ToolMain(int argc, char** argv) {
   formatter->column_width(30);
   pakwright.formatter(formatter);
   pakwright.set_help_flag("-h,--help", "shows this help");
-  AddVersionFlag(pakwright, "pakwright");
+  SetUpToolCommandLine(pakwright, "pakwright");
   pakwright.require_subcommand(1);
 
   const std::string exitCodes = ExitCodesText();

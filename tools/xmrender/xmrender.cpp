@@ -16,7 +16,7 @@
 
 #include "console/terminal.h"
 #include "console/tool_main.h"
-#include "console/tool_version.h"
+#include "console/tool_command_line.h"
 #include "console/utf8_file.h"
 #include "console/utf8_path.h"
 #include "player/block_fill.h"
@@ -228,7 +228,7 @@ int ToolMain(int argc, char** argv) {
   CLI::App app("", "xmrender");
   RenderOptions options;
   AddRenderOptions(app, options);
-  AddVersionFlag(app, "xmrender");
+  SetUpToolCommandLine(app, "xmrender");
   try {
     app.parse(argc, argv);
     CheckRenderOptions(options);

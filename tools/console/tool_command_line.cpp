@@ -1,7 +1,8 @@
-#include "console/tool_version.h"
+#include "console/tool_command_line.h"
 
 std::string VersionText(const std::string& tool) { return tool + " " FORM_VERSION; }
 
-void AddVersionFlag(CLI::App& app, const std::string& tool) {
+void SetUpToolCommandLine(CLI::App& app, const std::string& tool) {
   app.set_version_flag("--version", VersionText(tool), "shows the version");
+  app.allow_windows_style_options(false);
 }
