@@ -13,11 +13,12 @@ function(form_add_tool name)
     # wmain: the arguments as UTF-16, as the user typed them.
     target_link_options(${name} PRIVATE -municode)
   elseif(NOT FORM_FUZZ)
-    # Runs on any x86-64 Linux of the last ten years. Carrying only the C++
-    # runtime (-static-libstdc++ -static-libgcc) is not enough: linked
-    # against this system's C library, a program asks for its newest symbol
-    # versions (GLIBC_2.34 and later, from 2021). The tools use nothing of
-    # it that needs loading at run time (no name service, no dlopen).
+    # Runs on any x86-64 Linux of the last ten years: everything inside.
+    # Carrying only the C++ runtime (-static-libstdc++ -static-libgcc) is
+    # not enough, as the runtime and the unwinder built on this system ask
+    # for its newest C library (GLIBC_2.36 and 2.35), and a program linked
+    # here for GLIBC_2.34 at least. The tools use nothing of the C library
+    # that must be loaded at run time (no name service, no dlopen).
     target_link_options(${name} PRIVATE -static)
   endif()
 endfunction()

@@ -11,7 +11,7 @@
 #include "commands/commands.h"
 #include "files/input_file.h"
 #include "files/output_file.h"
-#include "files/page_path.h"
+#include "files/shipped_files.h"
 #include "files/side_files.h"
 #include "program/creation_date.h"
 #include "program/make_patch_program.h"
@@ -64,7 +64,7 @@ int RunMake(const MakeOptions& options) {
 
   const OutputNames out{options.out, SideFileName(options.out, kMusicExtension),
                         SideFileName(options.out, kTextExtension), SideFileName(options.out, kPageExtension)};
-  const std::string& program = options.program;
+  const std::string program = ProgramPath(options.program);
   const std::string& ips = options.ips;
   const std::string& original = options.original;
   const std::string& modified = options.modified;
@@ -164,8 +164,7 @@ Command AddMakeCommand(CLI::App& pakwright) {
       "CR LF line ends, UTF-8 made Windows-1252. Every input is checked before\n"
       "anything is written.");
   auto options = std::make_shared<MakeOptions>();
-  make->add_option("--program", options->program, "form.exe, without a patch")
-      ->required()
+  make->add_option("--program", options->program, "form.exe, without a patch (default: the one beside pakwright)")
       ->type_name("FILE");
   // The help shows the option's value alone; which options go together
   // is said in the descriptions and, when broken, in the error.
