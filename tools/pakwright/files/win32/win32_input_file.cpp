@@ -25,28 +25,37 @@ InputFile::InputFile(const std::string& path) {
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     CannotRead(path, "Is a directory");
   }
-  const HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  const HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) CannotRead(path, LastReason());
   const auto fail = [&] {
     const std::string reason = LastReason();
     CloseHandle(file);
     CannotRead(path, reason);
   };
-  // A file on a disk is read in one go into memory of its size; a pipe or
-  // a device to its end.
   LARGE_INTEGER size{};
   if (GetFileType(file) == FILE_TYPE_DISK) {
     if (!GetFileSizeEx(file, &size)) fail();
-    copy_.reserve(static_cast<std::size_t>(size.QuadPart));
+    if (size.QuadPart > 0) {
+      const HANDLE section = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+      if (section != nullptr) {
+        void* const view = MapViewOfFile(section, FILE_MAP_READ, 0, 0, 0);
+        CloseHandle(section);
+        if (view != nullptr) {
+          mapping_ = view;
+          mappedSize_ = static_cast<std::size_t>(size.QuadPart);
+          bytes_ = ByteSpan(static_cast<const std::uint8_t*>(view), mappedSize_);
+          CloseHandle(file);
+          return;
+        }
+      }
+    }
   }
   for (;;) {
     const std::size_t have = copy_.size();
-    const std::size_t ask = std::max(kStep, copy_.capacity() - have);
-    copy_.resize(have + ask);
+    copy_.resize(have + kStep);
     DWORD got = 0;
-    const BOOL read = ReadFile(file, copy_.data() + have, static_cast<DWORD>(std::min(ask, std::size_t{1} << 30)),
-                               &got, nullptr);
+    const BOOL read = ReadFile(file, copy_.data() + have, static_cast<DWORD>(kStep), &got, nullptr);
     copy_.resize(have + got);
     if (!read) {
       if (GetLastError() == ERROR_BROKEN_PIPE) break;  // the writing end closed: the end of a pipe
@@ -58,4 +67,6 @@ InputFile::InputFile(const std::string& path) {
   bytes_ = ByteSpan(copy_.data(), copy_.size());
 }
 
-InputFile::~InputFile() = default;
+InputFile::~InputFile() {
+  if (mapping_ != nullptr) UnmapViewOfFile(mapping_);
+}
