@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "patch/file_routines.h"
-#include "player/play_flags.h"
+#include "player/control/play_flags.h"
 #include "window/patch_name.h"
 
 namespace {

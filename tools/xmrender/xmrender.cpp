@@ -9,24 +9,20 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
-#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/terminal.h"
-#include "console/tool_main.h"
 #include "console/tool_command_line.h"
+#include "console/tool_main.h"
 #include "console/utf8_file.h"
 #include "console/utf8_path.h"
-#include "player/block_fill.h"
-#include "player/load_refusal.h"
-#include "player/memory_source.h"
-#include "player/player_alloc.h"
-#include "player/player_entries.h"
-#include "player/player_state.h"
-#include "player/song_loader.h"
-#include "player/song_source.h"
+#include "player/control/loaded_song.h"
+#include "player/control/player_entries.h"
+#include "player/load/load_refusal.h"
+#include "player/output_format.h"
 #include "render_options.h"
 #include "song_info.h"
 #include "wav_file.h"
@@ -80,31 +76,17 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
   return true;
 }
 
-// A player state of its own, whose song memory goes with it.
-struct PlayerDeleter {
-  void operator()(PlayerState* player) const {
-    DestroySongArena(player->PlayerHeap);
-    delete player;
-  }
-};
-using PlayerPtr = std::unique_ptr<PlayerState, PlayerDeleter>;
-
-// Loads the module as PlaySong does: a memory source over the whole file.
-PlayerPtr LoadModule(const std::string& path, std::string& error) {
+// Loads the module as PlaySong does, from the whole file in memory.
+std::optional<LoadedSong> LoadModule(const std::string& path, std::string& error) {
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes, error)) return nullptr;
-  PlayerPtr player(new PlayerState());
-  if (!CreateSongArena(player->PlayerHeap)) {
-    error = "out of memory";
-    return nullptr;
-  }
-  UseMemorySource(player->SongSource, bytes.data(), static_cast<int32_t>(bytes.size()));
-  if (bytes.empty() || LoadSong(*player) == 0) {
-    const std::string reason = bytes.empty() ? "the file is empty" : LoadRefusalText(player->LoadRefusal);
+  if (!ReadWholeFile(path, bytes, error)) return std::nullopt;
+  LoadedSong song;
+  if (bytes.empty() || !song.Load(bytes.data(), static_cast<int32_t>(bytes.size()))) {
+    const std::string reason = bytes.empty() ? "the file is empty" : LoadRefusalText(song.Refusal());
     error = "cannot load '" + path + "': not an XM module the player can play (" + reason + ")";
-    return nullptr;
+    return std::nullopt;
   }
-  return player;
+  return song;
 }
 
 class Progress {
@@ -141,17 +123,15 @@ uint32_t BlocksFor(double seconds) {
 
 int Render(const RenderOptions& options) {
   std::string error;
-  PlayerPtr player = LoadModule(options.input, error);
-  if (!player) {
+  std::optional<LoadedSong> song = LoadModule(options.input, error);
+  if (!song) {
     Fail(error);
     return kExitFailure;
   }
   // Played once (no --seconds), the song stops at its end as without looping.
   bool once = !options.seconds.has_value();
-  player->NoLoop = (options.noLoop || once) ? 1 : 0;
-  player->Paused = 0;
-  player->VolumeDivisor = static_cast<int32_t>(kFullVolumeDivisor);
-  if (options.volume) SetSongVolume(*player, *options.volume);
+  song->SetNoLoop(options.noLoop || once);
+  if (options.volume) SetSongVolume(song->Player(), *options.volume);
 
   WavFile wav;
   if (!wav.Open(options.output, kFrameRate, error)) {
@@ -167,8 +147,8 @@ int Render(const RenderOptions& options) {
   uint32_t blocks = 0;
   Progress progress(once ? 0.0 : *options.seconds);
   for (; blocks < maxBlocks; ++blocks) {
-    const int16_t* block = player->OutputRing + player->WriteBlock * kBlockSamples;
-    if (!FillBlock(*player)) {
+    const int16_t* block = song->NextBlock();
+    if (block == nullptr) {
       ended = true;
       break;
     }
@@ -213,12 +193,12 @@ int Render(const RenderOptions& options) {
 
 int Info(const RenderOptions& options) {
   std::string error;
-  PlayerPtr player = LoadModule(options.input, error);
-  if (!player) {
+  std::optional<LoadedSong> song = LoadModule(options.input, error);
+  if (!song) {
     Fail(error);
     return kExitFailure;
   }
-  PrintSongInfo(*player, stdout);
+  PrintSongInfo(song->Player(), stdout);
   return 0;
 }
 

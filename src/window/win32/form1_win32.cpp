@@ -4,7 +4,7 @@
 
 #include "patch/file_routines.h"
 #include "patch/resource_names.h"
-#include "player/play_song.h"
+#include "player/control/play_song.h"
 #include "window/win32/opacity.h"
 #include "window/win32/show_note.h"
 #include "window/win32/window_placement.h"

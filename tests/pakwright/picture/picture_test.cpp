@@ -375,3 +375,116 @@ TEST(PictureRefusals, AJpegWithoutHuffmanTablesIsRefusedAfterAnotherToo) {
   PicturePixels(jpeg, "whole.jpg");
   EXPECT_EQ(RefusalOf(withoutTables, "art.jpg"), alone);
 }
+
+namespace {
+
+// The file with a little-endian (BMP, GIF, TGA) or big-endian (JPEG) field
+// of two or four bytes at `at` set to value.
+Bytes WithField(Bytes file, std::size_t at, std::size_t width, std::uint32_t value, bool bigEndian = false) {
+  for (std::size_t i = 0; i < width; ++i) {
+    const std::size_t shift = 8 * (bigEndian ? width - 1 - i : i);
+    file.at(at + i) = static_cast<std::uint8_t>(value >> shift);
+  }
+  return file;
+}
+
+std::size_t FrameAt(const Bytes& jpeg) {
+  const Bytes frame = {0xFF, 0xC0};
+  return static_cast<std::size_t>(std::search(jpeg.begin(), jpeg.end(), frame.begin(), frame.end()) - jpeg.begin());
+}
+
+// A JPEG that declares width x height: its frame says so, its scan holds
+// the blocks of 16 x 16 pixels.
+Bytes JpegDeclaring(int width, int height) {
+  const Bytes jpeg = JpegFile(Quarters(16, 16, kColours));
+  const std::size_t frame = FrameAt(jpeg);
+  return WithField(WithField(jpeg, frame + 5, 2, static_cast<std::uint32_t>(height), true), frame + 7, 2,
+                   static_cast<std::uint32_t>(width), true);
+}
+
+// A GIF of 8 x 8 pixels on a screen that declares width x height, with
+// `padding` bytes after its end that the decoder never reads.
+Bytes GifDeclaring(int width, int height, std::size_t padding = 0) {
+  Bytes gif = WithField(WithField(GifFile(Quarters(8, 8, kColours)), 6, 2, static_cast<std::uint32_t>(width)), 8, 2,
+                        static_cast<std::uint32_t>(height));
+  gif.insert(gif.end(), padding, 0);
+  return gif;
+}
+
+// A run-length TGA of 24 bits that declares width x height and holds six
+// runs of 128 pixels: 43 bytes.
+Bytes TinyTga(int width, int height) {
+  Bytes tga(18, 0);
+  tga[2] = 10;  // run-length, true colour
+  tga = WithField(WithField(tga, 12, 2, static_cast<std::uint32_t>(width)), 14, 2, static_cast<std::uint32_t>(height));
+  tga[16] = 24;
+  for (int run = 0; run < 6; ++run) tga.insert(tga.end(), {0xFF, 1, 2, 3});
+  tga.push_back(0);
+  return tga;
+}
+
+}  // namespace
+
+// A file smaller than the fewest bytes its format needs for the pixels it
+// declares is refused from its header, before the decoder spends time and
+// memory on pixels that are not there (it would fill them in with zeros or
+// run past the end); the message gives what the file can hold and the
+// declared size. A picture whose decoding would take more memory than
+// pakwright allows is refused as soon as the decoder asks for it.
+TEST(PictureRefusals, AHeaderDeclaringMoreThanTheFileOrTheMemoryHoldsIsRefused) {
+  // What each format's byte can stand for at most: a pixel of one bit from
+  // deflate's densest code, a bit for every 8 x 8 block, a 12-bit LZW code
+  // for 4096 pixels, a bit a pixel, a run of 128 pixels in two bytes.
+  const auto cutShort = [](const std::string& name, const char* format, const Bytes& file, std::size_t perByte) {
+    return name + " is cut short: a " + format + " file of " + std::to_string(file.size()) + " bytes holds at most " +
+           std::to_string(file.size() * perByte) + " pixels, and it declares 8192 x 8192 (67108864)";
+  };
+  const Bytes bmp = WithField(WithField(BmpFile(Quarters(8, 8, kColours)), 18, 4, 8192), 22, 4, 8192);
+  const Bytes gif = GifDeclaring(8192, 8192);
+  const Bytes jpeg = JpegDeclaring(8192, 8192);
+  Bytes filled = jpeg;
+  filled.insert(filled.begin(), 3, 0xFF);  // fill bytes the decoder passes over before its first marker
+  const Bytes png = PngWithData(8192, 8192, 1000, 16, 6);
+  // The header of the 535 KB picture of 16 bits a channel with alpha that
+  // once took 1 GB: its data is dense enough, its decoding too costly.
+  const Bytes deep = PngWithData(8192, 8192, std::size_t{16} << 20, 16, 6);
+  ASSERT_GT(deep.size() * 8 * 1032, std::size_t{8192} * 8192) << "the deep PNG must pass the density check";
+
+  const struct {
+    const char* name;
+    Bytes file;
+    std::string says;
+  } cases[] = {
+      {"tiny.tga", TinyTga(4096, 13051),
+       "tiny.tga is cut short: a TGA file of 43 bytes holds at most 2752 pixels, and it declares 4096 x 13051 "
+       "(53456896)"},
+      {"tiny.bmp", bmp, cutShort("tiny.bmp", "BMP", bmp, 8)},
+      {"tiny.gif", gif, cutShort("tiny.gif", "GIF", gif, 2731)},
+      {"tiny.jpg", jpeg, cutShort("tiny.jpg", "JPEG", jpeg, 512)},
+      {"filled.jpg", filled, cutShort("filled.jpg", "JPEG", filled, 512)},
+      {"tiny.png", png, cutShort("tiny.png", "PNG", png, 8256)},
+      {"deep.png", deep,
+       "deep.png is too large to decode: a 8192 x 8192 picture of this kind (PNG) takes more than the 224 MB "
+       "pakwright allows for decoding a picture; a smaller one will do"},
+      {"screen.gif", GifDeclaring(8000, 8000, 30000),
+       "screen.gif is too large to decode: a 8000 x 8000 picture of this kind (GIF) takes more than the 224 MB "
+       "pakwright allows for decoding a picture; a smaller one will do"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RefusalOf(c.file, c.name), c.says);
+}
+
+// Files packed as tightly as their encoders go stay well within what
+// their format can hold, and decode.
+TEST(PictureFormats, FlatPicturesPackedTightlyStillDecode) {
+  const FixturePicture flat = Paint(1024, 1024, [](int, int) { return kGreen; });
+  const struct {
+    const char* label;
+    Bytes file;
+  } cases[] = {
+      {"PNG", PngFile(flat, 1)},
+      {"JPEG", JpegFile(flat)},
+      {"TGA run-length", TgaFile(flat, 3, true)},
+      {"GIF", GifFile(flat)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RefusalOf(c.file, "flat"), "") << c.label;
+}

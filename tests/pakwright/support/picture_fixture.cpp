@@ -176,12 +176,12 @@ Bytes GifFile(const FixturePicture& picture) {
   return gif;
 }
 
-Bytes PngWithData(int width, int height, std::size_t dataSize) {
+Bytes PngWithData(int width, int height, std::size_t dataSize, int bitDepth, int colourType) {
   Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   Bytes header;
   PutBig(header, static_cast<std::uint32_t>(width));
   PutBig(header, static_cast<std::uint32_t>(height));
-  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, no interlace
+  header.insert(header.end(), {static_cast<std::uint8_t>(bitDepth), static_cast<std::uint8_t>(colourType), 0, 0, 0});
   PutChunk(png, "IHDR", header);
   if (dataSize > 0) {
     std::vector<std::uint8_t> zeros(dataSize, 0);

@@ -34,6 +34,7 @@ Bytes TgaFile(const FixturePicture& picture, int channels = 3, bool runLength = 
 // Up to 255 colours; a pixel with alpha below 128 takes the transparent index.
 Bytes GifFile(const FixturePicture& picture);
 
-// A PNG of the given header whose data inflates to `dataSize` zero bytes,
-// however many its size needs; `dataSize` 0 leaves the data out.
-Bytes PngWithData(int width, int height, std::size_t dataSize);
+// A PNG of the given header (8-bit RGB unless told otherwise) whose data
+// inflates to `dataSize` zero bytes, however many its size needs;
+// `dataSize` 0 leaves the data out.
+Bytes PngWithData(int width, int height, std::size_t dataSize, int bitDepth = 8, int colourType = 2);

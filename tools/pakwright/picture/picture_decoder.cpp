@@ -1,11 +1,13 @@
 #include "picture/picture_decoder.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string_view>
 
+#include "picture/picture_format.h"
 #include "picture/stb_image_guards.h"
 #include "refusal.h"
 
@@ -14,30 +16,74 @@ namespace {
 // The decoder allocates through these. No single block may exceed what the
 // picture's declared size needs (16 bytes a pixel: a 16-bit RGBA PNG
 // unpacked, with room to grow once) plus room for its tables, so a small
-// picture whose compressed data unpacks to gigabytes is refused, not obeyed.
+// picture whose compressed data unpacks to gigabytes is refused, not obeyed;
+// and all it holds at once stays within kMostDecodingMemory.
 constexpr std::size_t kTableRoom = std::size_t{1} << 20;
 constexpr std::size_t kBytesPerPixel = 16;
 thread_local std::size_t blockLimit = kTableRoom;
 thread_local bool blockRefused = false;
+thread_local std::size_t decoderHolds = 0;
+thread_local bool memoryRefused = false;
+
+// Each block carries its size in front, so that freeing it gives back what
+// it counted.
+constexpr std::size_t kBlockHeader = 16;
+static_assert(kBlockHeader >= sizeof(std::size_t) && kBlockHeader % alignof(std::max_align_t) == 0);
+
+std::size_t& SizeOf(void* block) {
+  return *reinterpret_cast<std::size_t*>(static_cast<std::uint8_t*>(block) - kBlockHeader);
+}
+
+bool Allowed(std::size_t size, std::size_t given) {
+  if (size > blockLimit) {
+    blockRefused = true;
+    return false;
+  }
+  if (size - std::min(size, given) > kMostDecodingMemory - std::min(decoderHolds, kMostDecodingMemory)) {
+    memoryRefused = true;
+    return false;
+  }
+  return true;
+}
 
 // Blocks start zeroed: stb_image 2.27 leaves parts of its JPEG decoder's
 // state unset that a damaged file then reads, so the same file could decode
 // one way or another with what the memory held before (2.28 clears that
 // state itself).
 void* LimitedMalloc(std::size_t size) {
-  if (size > blockLimit) {
-    blockRefused = true;
-    return nullptr;
-  }
-  return std::calloc(size, 1);
+  if (!Allowed(size, 0)) return nullptr;
+  auto* const base = static_cast<std::uint8_t*>(std::calloc(kBlockHeader + size, 1));
+  if (base == nullptr) return nullptr;
+  decoderHolds += size;
+  void* const block = base + kBlockHeader;
+  SizeOf(block) = size;
+  return block;
+}
+
+void LimitedFree(void* block) {
+  if (block == nullptr) return;
+  decoderHolds -= std::min(decoderHolds, SizeOf(block));
+  std::free(static_cast<std::uint8_t*>(block) - kBlockHeader);
 }
 
 void* LimitedRealloc(void* block, std::size_t size) {
-  if (size > blockLimit) {
-    blockRefused = true;
-    return nullptr;
-  }
-  return std::realloc(block, size);
+  if (block == nullptr) return LimitedMalloc(size);
+  const std::size_t given = SizeOf(block);
+  if (!Allowed(size, given)) return nullptr;
+  auto* const base = static_cast<std::uint8_t*>(std::realloc(static_cast<std::uint8_t*>(block) - kBlockHeader,
+                                                             kBlockHeader + size));
+  if (base == nullptr) return nullptr;
+  decoderHolds = decoderHolds - std::min(decoderHolds, given) + size;
+  void* const moved = base + kBlockHeader;
+  SizeOf(moved) = size;
+  return moved;
+}
+
+// A block handed on with the picture no longer counts against the next
+// decoding.
+void HandOver(void* block) {
+  decoderHolds -= std::min(decoderHolds, SizeOf(block));
+  SizeOf(block) = 0;
 }
 
 }  // namespace
@@ -47,7 +93,7 @@ void* LimitedRealloc(void* block, std::size_t size) {
 // we take, no file access, and the allocation limit above.
 #define STBI_MALLOC(size) LimitedMalloc(size)
 #define STBI_REALLOC(block, size) LimitedRealloc(block, size)
-#define STBI_FREE(block) std::free(block)
+#define STBI_FREE(block) LimitedFree(block)
 #define STBI_NO_STDIO
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG
@@ -95,22 +141,6 @@ int SourceAtEnd(void* user) {
 
 stbi_io_callbacks Callbacks() { return {ReadSource, SkipSource, SourceAtEnd}; }
 
-struct Signature {
-  std::string_view bytes;
-  const char* format;
-};
-// TGA has none: the decoder tries it last, on whatever is left.
-constexpr Signature kSignatures[] = {
-    {"\x89PNG\r\n\x1a\n", "PNG"}, {"\xFF\xD8", "JPEG"}, {"GIF8", "GIF"}, {"BM", "BMP"}};
-
-std::string FormatOf(ByteSpan file) {
-  const std::string_view start(reinterpret_cast<const char*>(file.data()), file.size());
-  for (const Signature& signature : kSignatures) {
-    if (start.starts_with(signature.bytes)) return signature.format;
-  }
-  return "TGA";
-}
-
 struct ReasonText {
   std::string_view reason;
   const char* says;
@@ -140,7 +170,7 @@ std::string LimitText() {
 
 std::string FailureOf(ByteSpan file, const std::string& name, const PictureSource& source, const char* reason,
                       const std::string& declaredSize) {
-  const std::string format = FormatOf(file);
+  const std::string format = FormatName(FormatOf(file));
   const std::string_view said = reason ? reason : "";
   if (said == "unknown image type") return name + " is not a picture pakwright reads (PNG, JPEG, BMP, GIF or TGA)";
   if (source.ranPastEnd) {
@@ -150,6 +180,11 @@ std::string FailureOf(ByteSpan file, const std::string& name, const PictureSourc
   // The decoder's own bound on a side, met before ours can be asked.
   if (said == "too large") return name + " is too large: " + LimitText();
   if (blockRefused) return name + " cannot be decoded: its " + format + " data unpacks to more than " + declaredSize + " needs";
+  if (memoryRefused) {
+    return name + " is too large to decode: " + declaredSize + " of this kind (" + format +
+           ") takes more than the " + std::to_string(kMostDecodingMemory >> 20) +
+           " MB pakwright allows for decoding a picture; a smaller one will do";
+  }
   const std::string lead = name + " cannot be decoded as a " + format + " picture: ";
   for (const ReasonText& text : kReasonTexts) {
     if (said == text.reason) return lead + text.says;
@@ -166,15 +201,32 @@ void CheckSize(std::int64_t width, std::int64_t height, const std::string& name)
   }
 }
 
-RgbPicture OverBlack(const stbi_uc* rgba, int width, int height) {
-  RgbPicture picture{width, height, Bytes(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3)};
-  for (std::size_t i = 0, o = 0; o < picture.pixels.size(); i += 4, o += 3) {
+// Lays the decoder's pixels over black, each RGBA pixel becoming three
+// bytes in the same block, which the picture then keeps: writing pixel i
+// never reaches the bytes of a later pixel.
+RgbPicture OverBlack(stbi_uc* rgba, int width, int height) {
+  const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
+  for (std::size_t i = 0, o = 0; o < size; i += 4, o += 3) {
     const unsigned alpha = rgba[i + 3];
-    for (std::size_t c = 0; c < 3; ++c) {
-      picture.pixels[o + c] = static_cast<std::uint8_t>((rgba[i + c] * alpha + 127) / 255);
+    if (alpha == 255) {  // as the sum gives it, without the work
+      std::memmove(rgba + o, rgba + i, 3);
+      continue;
     }
+    for (std::size_t c = 0; c < 3; ++c) rgba[o + c] = static_cast<std::uint8_t>((rgba[i + c] * alpha + 127) / 255);
   }
-  return picture;
+  HandOver(rgba);
+  return {width, height, PixelBlock(rgba, size, stbi_image_free)};
+}
+
+// Refuses a file too small to hold the pixels it declares.
+void CheckDensity(ByteSpan file, std::int64_t width, std::int64_t height, const std::string& name) {
+  const PictureFormat format = FormatOf(file);
+  const std::uint64_t most = MostPixelsIn(format, file.size());
+  const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+  if (pixels <= most) return;
+  throw Refusal(name + " is cut short: a " + FormatName(format) + " file of " + std::to_string(file.size()) +
+                " bytes holds at most " + std::to_string(most) + " pixels, and it declares " +
+                SizeText(width, height) + " (" + std::to_string(pixels) + ")");
 }
 
 }  // namespace
@@ -201,17 +253,20 @@ RgbPicture DecodePicture(ByteSpan file, const std::string& name) {
     const std::int64_t declaredWidth = std::abs(std::int64_t{width});
     const std::int64_t declaredHeight = std::abs(std::int64_t{height});
     CheckSize(declaredWidth, declaredHeight, name);
+    CheckDensity(file, declaredWidth, declaredHeight, name);
     declaredSize = "a " + SizeText(declaredWidth, declaredHeight) + " picture";
     blockLimit = kTableRoom + kBytesPerPixel * static_cast<std::size_t>(declaredWidth * declaredHeight);
   }
 
   blockRefused = false;
+  memoryRefused = false;
+  decoderHolds = 0;
   PictureSource source{decoded};
-  const std::unique_ptr<stbi_uc, void (*)(void*)> rgba(
+  std::unique_ptr<stbi_uc, void (*)(void*)> rgba(
       stbi_load_from_callbacks(&callbacks, &source, &width, &height, &channels, 4), stbi_image_free);
   if (!rgba || source.ranPastEnd) {
     throw Refusal(FailureOf(file, name, source, rgba ? nullptr : stbi_failure_reason(), declaredSize));
   }
   CheckSize(width, height, name);
-  return OverBlack(rgba.get(), width, height);
+  return OverBlack(rgba.release(), width, height);
 }

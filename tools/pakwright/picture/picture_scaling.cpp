@@ -18,14 +18,14 @@ std::size_t At(int x, int y, int width) {
   return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * kChannels;
 }
 
-RgbPicture Black(int width, int height) { return {width, height, Bytes(At(0, height, width), 0)}; }
+RgbPicture Black(int width, int height) { return {width, height, PixelBlock(At(0, height, width))}; }
 
 // Copies width x height pixels of `from` at (fromX, fromY) onto `to` at (toX, toY).
 void CopyRectangle(const RgbPicture& from, int fromX, int fromY, RgbPicture& to, int toX, int toY, int width,
                    int height) {
   for (int y = 0; y < height; ++y) {
-    const auto row = from.pixels.begin() + static_cast<std::ptrdiff_t>(At(fromX, fromY + y, from.width));
-    std::copy(row, row + width * kChannels, to.pixels.begin() + static_cast<std::ptrdiff_t>(At(toX, toY + y, to.width)));
+    const std::uint8_t* row = from.pixels.data() + At(fromX, fromY + y, from.width);
+    std::copy(row, row + width * kChannels, to.pixels.data() + At(toX, toY + y, to.width));
   }
 }
 

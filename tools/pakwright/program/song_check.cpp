@@ -3,26 +3,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <memory>
 
-#include "player/load_refusal.h"
-#include "player/memory_source.h"
-#include "player/player_alloc.h"
-#include "player/player_state.h"
-#include "player/song_loader.h"
+#include "player/control/loaded_song.h"
+#include "player/load/load_refusal.h"
 
 namespace {
 
 // What every XM module begins with; the player does not look, so a file
 // that lacks it loads as whatever its bytes happen to say.
 constexpr char kXmId[] = "Extended Module: ";
-
-struct ArenaDeleter {
-  void operator()(PlayerState* player) const {
-    DestroySongArena(player->PlayerHeap);
-    delete player;
-  }
-};
 
 }  // namespace
 
@@ -37,14 +26,9 @@ SongCheck CheckSong(ByteSpan module) {
     check.refusal = "the file is larger than the program can play (2 GB)";
     return check;
   }
-  const std::unique_ptr<PlayerState, ArenaDeleter> player(new PlayerState());
-  if (!CreateSongArena(player->PlayerHeap)) {
-    check.refusal = "no memory to load it";
-    return check;
-  }
-  UseMemorySource(player->SongSource, module.data(), static_cast<std::int32_t>(module.size()));
-  if (LoadSong(*player) == 0) {
-    check.refusal = LoadRefusalText(player->LoadRefusal);
+  LoadedSong song;
+  if (!song.Load(module.data(), static_cast<std::int32_t>(module.size()))) {
+    check.refusal = LoadRefusalText(song.Refusal());
     return check;
   }
   const std::size_t idLength = sizeof kXmId - 1;
@@ -52,7 +36,7 @@ SongCheck CheckSong(ByteSpan module) {
     check.warnings.push_back("it does not begin with \"Extended Module: \" as XM modules do; the player loads it "
                              "all the same and plays what its bytes say");
   }
-  check.title = player->SongTitle;
-  check.channels = player->Song.ChannelCount;
+  check.title = song.Title();
+  check.channels = song.Channels();
   return check;
 }

@@ -19,6 +19,6 @@ struct SongCheck {
   std::uint32_t channels = 0;
 };
 
-// LoadSong on a fresh player over the module in memory, as the program's
-// start-up hands it over.
+// The player's own load of the module in memory, on a player of its own,
+// as the program's start-up hands it over.
 SongCheck CheckSong(ByteSpan module);
