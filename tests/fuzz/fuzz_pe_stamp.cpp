@@ -120,7 +120,7 @@ void RequireMadeFrom(ByteSpan image, const Bytes& made, bool picture) {
     }
   }
 
-  const Inspection inspection = InspectPatchProgram(made);
+  const Inspection inspection = InspectPatchProgram(made, "fix.exe");
   Require(!inspection.problem, "inspect finds the payload broken");
   Require(inspection.report.find(", " + std::to_string(kIpsRecords) + " records\n") != std::string::npos,
           "inspect lists other records");
@@ -129,7 +129,8 @@ void RequireMadeFrom(ByteSpan image, const Bytes& made, bool picture) {
 void Make(ByteSpan image, bool picture) {
   std::optional<StampedProgram> made;
   try {
-    made = StampPatchProgram(image, kIps, "fix.ips", kDate, picture ? std::optional<Bytes>(Pixels()) : std::nullopt);
+    made = StampPatchProgram(image, "form.exe", kIps, "fix.ips", kDate,
+                             picture ? std::optional<Bytes>(Pixels()) : std::nullopt);
   } catch (const Refusal&) {
     return;
   }
@@ -147,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Make(image, false);
   Make(image, true);
   try {
-    InspectPatchProgram(image);
+    InspectPatchProgram(image, "fix.exe");
   } catch (const Refusal&) {
   }
   return 0;

@@ -64,7 +64,8 @@ TEST_F(DiffCommand, RefusalsExitWithOneAndWriteNothing) {
        "short.bin (9 bytes) is shorter than game.bin (44 bytes): an IPS patch cannot shorten a file"},
       {"diff missing.bin fixed.bin -o fix.ips", "cannot read missing.bin"},
       {"diff game.bin . -o fix.ips", "cannot read .: Is a directory"},
-      {"diff game.bin fixed.bin -o fixed.bin/sub/fix.ips", "cannot make the folder fixed.bin/sub"},
+      {"diff game.bin fixed.bin -o fixed.bin/sub/fix.ips",
+       "cannot write fixed.bin/sub/fix.ips: fixed.bin is a file, not a folder"},
       {"diff game.bin fixed.bin -o ./game.bin", "./game.bin is game.bin itself: the patch would replace it"},
   };
   for (const auto& c : cases) {

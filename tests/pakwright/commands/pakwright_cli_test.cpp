@@ -52,6 +52,9 @@ TEST_F(PakwrightCommand, UsageMistakesExitWithTwoNamingTheOption) {
       {"make --program form.exe --ips fix.ips --out fix.exe --colour red", "--colour"},
       {"make --program a --program b --ips fix.ips --out fix.exe", "--program: At Most 1 required but received 2"},
       {"make --program form.exe --ips fix.ips --out fix.exe --picture-fit", "--picture-fit requires --picture"},
+      {"make --program form.exe --ips fix.ips --out fix.exe --date '9/21/2016 6:16:11'",
+       "--date: \"9/21/2016 6:16:11\" is not a date of the form \"MM/DD/YYYY H:MM:SS\""},
+      {"apply --replace-backup fix.exe game.bin", "--replace-backup requires --backup"},
       {"inspect", "FILE is required"},
       {"inspect a.exe b.exe", "not expected: b.exe"},
       {"extract fix.exe", "--out is required"},
@@ -139,12 +142,12 @@ TEST_F(PakwrightCommand, RefusalsExitWithOneAndWriteNothing) {
     const char* says;
   } cases[] = {
       {"make --program form.exe --ips broken.ips --out fix.exe", "broken.ips: record 1 at offset 5 (0x5) is cut short"},
-      {"make --program form.exe --ips fix.ips --out fix.exe --date '9/21/2016 6:16:11'", "is not a date of the form"},
       {"make --program form.exe --ips fix.ips --out fix.exe --picture notes.txt", "notes.txt is not a picture"},
       {"make --program form.exe --ips fix.ips --out fix.exe --picture missing.bmp", "cannot read missing.bmp"},
       {"make --program form.exe --ips . --out fix.exe", "cannot read .: Is a directory"},
       {"make --program fix.ips --ips fix.ips --out fix.exe", "not a Windows executable"},
-      {"make --program form.exe --ips fix.ips --out fix.ips/sub/fix.exe", "cannot make the folder fix.ips/sub"},
+      {"make --program form.exe --ips fix.ips --out fix.ips/sub/fix.exe",
+       "cannot write fix.ips/sub/fix.exe: fix.ips is a file, not a folder"},
       {"make --program form.exe --ips fix.ips --out form.exe",
        "form.exe is form.exe itself: the patch program would replace it"},
   };
@@ -160,11 +163,62 @@ TEST_F(PakwrightCommand, RefusalsExitWithOneAndWriteNothing) {
   EXPECT_NE(err_.find("no payload signature"), std::string::npos) << err_;
 }
 
+// A refusal names the file it is about, and what is wrong with it.
+TEST_F(PakwrightCommand, RefusalsNameTheFileTheyAreAbout) {
+  Write("photo.jpg", "\xFF\xD8\xFF\xE0 not a program");
+  Write("notes.xm", "a text, not a module");
+  const struct {
+    const char* arguments;
+    const char* says;
+  } cases[] = {
+      {"inspect form.exe",
+       "pakwright: form.exe: no payload signature: this is not a patch program (nor an IPS patch)\n"},
+      {"html form.exe --page form.exe",
+       "pakwright: form.exe: no payload signature: this is not a patch program (make one with pakwright make); "
+       "nothing written\n"},
+      {"make --program photo.jpg --ips fix.ips --out fix.exe",
+       "pakwright: photo.jpg: not a Windows executable (no \"MZ\" header); nothing written\n"},
+      {"make --program form.exe --ips fix.ips --out fix.exe --music notes.xm",
+       "pakwright: notes.xm is not an XM module: it does not begin with \"Extended Module: \" as XM modules do; "
+       "nothing written\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.arguments), 1) << c.arguments;
+    EXPECT_EQ(err_, c.says) << c.arguments;
+  }
+  EXPECT_EQ(Files(), (std::vector<std::string>{"art.bmp", "fix.ips", "form.exe", "notes.xm", "photo.jpg"}));
+}
+
+// A character the program's text cannot show is named as Unicode writes it.
+TEST_F(PakwrightCommand, ACharacterTheTextCannotShowIsNamedAsUnicodeWritesIt) {
+  Write("info.txt", "Caf\xc3\xa9 \xf0\x9f\x98\x80\n");
+  ASSERT_EQ(Run("make --program form.exe --ips fix.ips --out fix.exe --text info.txt"), 0) << err_;
+  EXPECT_EQ(err_,
+            "pakwright: warning: info.txt: line 1 holds U+1F600, which the program's 8-bit text cannot show; "
+            "written as \"?\"\n");
+  EXPECT_EQ(Read("fix.txt"), "Caf\xe9 ?\r\n");
+}
+
+// The help tells the exit codes as the README does.
+TEST_F(PakwrightCommand, HelpTellsTheExitCodes) {
+  ASSERT_EQ(Run("--help"), 0);
+  EXPECT_NE(out_.find("Exit codes: 0 done, 1 input refused (nothing written) or a write that failed, 2 usage (the "
+                      "message names the option), 3 internal error (nothing written)."),
+            std::string::npos)
+      << out_;
+}
+
 TEST_F(PakwrightCommand, BytesAfterEofAreDroppedWithAWarning) {
   Write("sized.ips", kIps + std::string("\x00\x10\x00", 3));
   ASSERT_EQ(Run("make --program form.exe --ips sized.ips --out fix.exe"), 0) << err_;
   EXPECT_NE(err_.find("warning: sized.ips: 3 bytes after the \"EOF\" marker"), std::string::npos) << err_;
   EXPECT_TRUE(Read("fix.exe").ends_with(kIps));
+
+  // inspect lists the patch and warns of them the same way.
+  ASSERT_EQ(Run("inspect sized.ips"), 0) << err_;
+  EXPECT_EQ(err_,
+            "pakwright: warning: sized.ips: 3 bytes after the \"EOF\" marker at offset 23 (0x17) are not part of the "
+            "patch (the program never reads them)\n");
 }
 
 TEST_F(PakwrightCommand, MakeWritesAFolderReadyToShip) {
@@ -248,7 +302,7 @@ TEST_F(PakwrightCommand, ApplyRefusalsLeaveTheTargetAsItWas) {
       {"apply broken.ips game.bin --backup", "broken.ips: record 1 at offset 5 (0x5) is cut short"},
       {"apply form.exe game.bin", "form.exe: no payload signature"},
       {"apply fix.ips missing.bin", "cannot open missing.bin: it is not an existing file"},
-      {"apply fix.ips folder --backup", "cannot open folder: it is not an existing file"},
+      {"apply fix.ips folder --backup", "cannot patch folder: it is a folder"},
       {"apply fix.ips fix.ips", "fix.ips is fix.ips itself"},
       {"apply missing.ips game.bin", "cannot read missing.ips"},
   };
@@ -262,6 +316,10 @@ TEST_F(PakwrightCommand, ApplyRefusalsLeaveTheTargetAsItWas) {
   }
 }
 
+// Without room for the patched copy beside it, apply says so and writes
+// nothing; --in-place then writes into the target itself, which the engine
+// grows before it changes a byte, so a disk too full for the growth leaves
+// the target as it was there too.
 TEST_F(PakwrightCommand, ApplyOnADiskTooFullForTheGrowthLeavesTheTargetAsItWas) {
   SmallDisk disk(256 * 1024);
   if (!disk.Mounted()) GTEST_SKIP() << disk.Refusal();
@@ -274,9 +332,15 @@ TEST_F(PakwrightCommand, ApplyOnADiskTooFullForTheGrowthLeavesTheTargetAsItWas) 
   for (std::uint32_t at = 64 * 1024; at < 1088 * 1024; at += 0xFFFF) ips.Run(at, 0xFFFF, 'z');
   Write("grow.ips", ips.End());
   EXPECT_EQ(Run("apply grow.ips '" + target + "'"), 1);
-  EXPECT_NE(err_.find("cannot write " + target + ": Disk full"), std::string::npos) << err_;
+  EXPECT_EQ(err_, "pakwright: there is no room beside " + target +
+                      " for its patched copy (Disk full); --in-place patches it where it stands; nothing written\n");
+  EXPECT_EQ(Run("apply --in-place grow.ips '" + target + "'"), 1);
+  EXPECT_EQ(err_, "pakwright: cannot write " + target + ": Disk full\n");
   std::ifstream in(target, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), original);
+  // No temporary copy left on the disk.
+  const auto onDisk = std::filesystem::directory_iterator(disk.Path(""));
+  EXPECT_EQ(std::distance(begin(onDisk), end(onDisk)), 1);
 }
 
 TEST_F(PakwrightCommand, ExtractGivesBackThePatchMakeAppended) {

@@ -27,7 +27,8 @@ TEST(ExtractPatch, GivesBackWhatMakeAppendedUpToAndIncludingEof) {
   Bytes trailing = ips;
   trailing.insert(trailing.end(), {'j', 'u', 'n', 'k'});
   for (const Bytes& given : {ips, trailing}) {
-    const StampedProgram made = StampPatchProgram(MakePeFixture().bytes, given, "fix.ips", "09/21/2016 6:16:11", {});
+    const StampedProgram made =
+        StampPatchProgram(MakePeFixture().bytes, "form.exe", given, "fix.ips", "09/21/2016 6:16:11", {});
     const ExtractedPatch extracted = ExtractPatch(made.bytes, "fix.exe");
     EXPECT_EQ(Bytes(extracted.patch.begin(), extracted.patch.end()), ips);
     EXPECT_EQ(extracted.records, 3u);

@@ -51,6 +51,13 @@ TEST(PrepareInfoText, WarnsOfWhatTheProgramWillNotShow) {
       {"characters Windows-1252 lacks", "ok\n\xE3\x82\xA2 \xF0\x9F\x98\x80 \xCE\xA9", "ok\r\n? ? ?",
        {"line 2 holds U+30A2, which the program's 8-bit text cannot show; written as \"?\"",
         "2 more such characters are written as \"?\""}},
+      // As Unicode writes them: four digits at least, no zero before more.
+      {"a character past U+FFFF", "\xF0\x9F\x98\x80", "?",
+       {"line 1 holds U+1F600, which the program's 8-bit text cannot show; written as \"?\""}},
+      {"the last character there is", "\xF4\x8F\xBF\xBF", "?",
+       {"line 1 holds U+10FFFF, which the program's 8-bit text cannot show; written as \"?\""}},
+      {"a character of four digits with a leading zero", "\xC4\x80", "?",
+       {"line 1 holds U+0100, which the program's 8-bit text cannot show; written as \"?\""}},
       {"an empty text", "", "", {"the text is empty: the program shows an empty box, not its own description"}},
       {"a zero byte", std::string("shown\0hidden", 12), std::string("shown\0hidden", 12),
        {"the program shows the text only up to its zero byte at offset 5"}},

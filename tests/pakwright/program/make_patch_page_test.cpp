@@ -22,7 +22,8 @@ const Bytes kPage = Of(R"(<html><script type="application/octet-stream" id="form
 
 Bytes PatchProgram() {
   const Bytes ips = IpsBuilder().Plain(0x10, "AB").Run(0x20, 3, 0xFF).End();
-  return StampPatchProgram(MakePeFixture().bytes, ips, "fix.ips", "09/21/2016 6:16:11", std::nullopt).bytes;
+  return StampPatchProgram(MakePeFixture().bytes, "form.exe", ips, "fix.ips", "09/21/2016 6:16:11", std::nullopt)
+      .bytes;
 }
 
 }  // namespace

@@ -80,14 +80,16 @@ TEST(MakePatchProgram, GivesEveryOutputNamedAndInTheOrderTheyTakeTheirNames) {
   request.stepBegins = [&](MakeStep step) { steps.push_back(step); };
   const MadePatchProgram made = MakePatchProgram(request);
 
-  // The program after its music and text, so it never stands without them.
-  EXPECT_EQ(KindsOf(made), (std::vector<OutputKind>{OutputKind::Music, OutputKind::Text, OutputKind::Program,
-                                                     OutputKind::Page}));
+  // The program last, after its music, text and page, so it never stands
+  // without them.
+  EXPECT_EQ(KindsOf(made), (std::vector<OutputKind>{OutputKind::Music, OutputKind::Text, OutputKind::Page,
+                                                     OutputKind::Program}));
   std::vector<std::string> names;
   for (const MadeOutput& output : made.outputs) names.push_back(output.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"dist/fix.xm", "dist/fix.txt", "dist/fix.exe", "dist/fix.html"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"dist/fix.xm", "dist/fix.txt", "dist/fix.html", "dist/fix.exe"}));
 
-  const Bytes program = StampPatchProgram(inputs.program, inputs.ips, "fix.ips", kDate, std::nullopt).bytes;
+  const Bytes program =
+      StampPatchProgram(inputs.program, "form.exe", inputs.ips, "fix.ips", kDate, std::nullopt).bytes;
   const Bytes text = PrepareInfoText(inputs.text).bytes;
   EXPECT_EQ(OutputOf(made, OutputKind::Program).bytes, program);
   EXPECT_EQ(OutputOf(made, OutputKind::Music).bytes, inputs.music);
@@ -119,7 +121,8 @@ TEST(MakePatchProgram, MakesThePatchFromTwoFilesAsDiffDoes) {
   const MadePatchProgram made = MakePatchProgram(request);
 
   const IpsDiff diff = CheckedDiff(inputs.original, inputs.modified, {false, "game.bin", "fixed.bin"});
-  EXPECT_EQ(made.outputs.at(0).bytes, StampPatchProgram(inputs.program, diff.patch, "", kDate, std::nullopt).bytes);
+  EXPECT_EQ(made.outputs.at(0).bytes,
+            StampPatchProgram(inputs.program, "form.exe", diff.patch, "", kDate, std::nullopt).bytes);
   EXPECT_EQ(made.records, diff.records);
   EXPECT_EQ(steps, (std::vector<MakeStep>{MakeStep::Diff, MakeStep::Stamp}));
 
@@ -175,8 +178,9 @@ TEST(MakePatchProgram, ThePageCarriesTheSideFilesLeftFromBeforeWhereNoneAreGiven
   request.musicBeside = {true, oldMusic};
   request.textBeside = {true, oldText};
   const MadePatchProgram made = MakePatchProgram(request);
-  EXPECT_EQ(KindsOf(made), (std::vector<OutputKind>{OutputKind::Program, OutputKind::Page}));
-  const Bytes program = StampPatchProgram(inputs.program, inputs.ips, "fix.ips", kDate, std::nullopt).bytes;
+  EXPECT_EQ(KindsOf(made), (std::vector<OutputKind>{OutputKind::Page, OutputKind::Program}));
+  const Bytes program =
+      StampPatchProgram(inputs.program, "form.exe", inputs.ips, "fix.ips", kDate, std::nullopt).bytes;
   EXPECT_EQ(OutputOf(made, OutputKind::Page).bytes,
             CarryInPage(inputs.page, "web.html", program, "fix.exe", {oldText, oldMusic}));
 

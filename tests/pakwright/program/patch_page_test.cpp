@@ -35,7 +35,7 @@ std::optional<std::string> Carried(const std::string& page, const std::string& i
 }
 
 Bytes PatchProgram(const Bytes& ips, const Bytes& image = MakePeFixture().bytes) {
-  return StampPatchProgram(image, ips, "fix.ips", "09/21/2016 6:16:11", std::nullopt).bytes;
+  return StampPatchProgram(image, "form.exe", ips, "fix.ips", "09/21/2016 6:16:11", std::nullopt).bytes;
 }
 
 // The fixture program with one thing changed.
@@ -94,7 +94,7 @@ TEST(CarryInPage, RefusesAPageWithoutExactlyOnePlaceForTheProgram) {
 
 TEST(CheckPatchProgram, TakesAPatchProgramMadeByPakwrightCountingItsRecords) {
   for (const auto& [ips, records] : {std::pair{kIps, 2u}, std::pair{IpsBuilder().End(), 0u}}) {
-    const CheckedProgram checked = CheckPatchProgram(PatchProgram(ips));
+    const CheckedProgram checked = CheckPatchProgram(PatchProgram(ips), "fix.exe");
     EXPECT_EQ(checked.records, records);
     EXPECT_TRUE(checked.warnings.empty());
   }
@@ -113,22 +113,22 @@ TEST(CheckPatchProgram, RefusesWhatTheProgramCouldNotRun) {
     Bytes program;
     const char* refusal;
   } cases[] = {
-      {"the plain program", MakePeFixture().bytes, "no payload signature: this is not a patch program"},
-      {"a payload cut short", cut, "the payload is broken: record 2 at offset"},
+      {"the plain program", MakePeFixture().bytes, "fix.exe: no payload signature: this is not a patch program"},
+      {"a payload cut short", cut, "fix.exe: the payload is broken: record 2 at offset"},
       {"a payload without EOF", noEof, "the payload is broken: the \"EOF\" marker is missing"},
       {"a program without its date", withoutDate, "the program has no FORM_CREATION_DATE resource of 32 bytes"},
       {"a picture of another shape", PatchProgram(kIps, smallPicture), "FORM1_IMAGESHOW1_BRUSH_BMP resource is 100 x 224"},
-      {"no Windows program", Of(std::string("\0\0\0\0PATCHEOF", 12)), "not a Windows executable"},
+      {"no Windows program", Of(std::string("\0\0\0\0PATCHEOF", 12)), "fix.exe: not a Windows executable"},
   };
   for (const auto& c : cases) {
-    EXPECT_NE(RefusalOf([&] { CheckPatchProgram(c.program); }).find(c.refusal), std::string::npos) << c.what;
+    EXPECT_NE(RefusalOf([&] { CheckPatchProgram(c.program, "fix.exe"); }).find(c.refusal), std::string::npos) << c.what;
   }
 }
 
 TEST(CheckPatchProgram, WarnsOfBytesAfterTheEndMarker) {
   Bytes program = PatchProgram(kIps);
   program.insert(program.end(), {'x', 'y'});
-  const auto warnings = CheckPatchProgram(program).warnings;
+  const auto warnings = CheckPatchProgram(program, "fix.exe").warnings;
   ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_NE(warnings[0].find("2 bytes after the \"EOF\" marker"), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[0].find("fix.exe: 2 bytes after the \"EOF\" marker"), std::string::npos) << warnings[0];
 }

@@ -19,7 +19,8 @@ const Bytes kIps = Of(std::string("PATCH\x00\x00\x10\x00\x00\x00\x04\xFF\x01\x02
 TEST(StampPatchProgram, ImageStampedPaddedAndFollowedByThePayload) {
   const PeFixture program = MakePeFixture();
   const Bytes pixels = PicturePixels(MakeBmp(318, 224, 24, 0, 1), "art.bmp");
-  const StampedProgram made = StampPatchProgram(program.bytes, kIps, "fix.ips", "12/31/1999 23:59:59", pixels);
+  const StampedProgram made =
+      StampPatchProgram(program.bytes, "form.exe", kIps, "fix.ips", "12/31/1999 23:59:59", pixels);
   EXPECT_EQ(made.records, 2u);
   EXPECT_TRUE(made.warnings.empty());
 
@@ -50,7 +51,8 @@ TEST(StampPatchProgram, PadsOnlyWhatTheImageLacksOfFourZeros) {
     options.tail = {0x11};
     options.tail.insert(options.tail.end(), zeros, 0);
     const PeFixture program = MakePeFixture(options);
-    const StampedProgram made = StampPatchProgram(program.bytes, kIps, "fix.ips", "09/21/2016 6:16:11", std::nullopt);
+    const StampedProgram made =
+        StampPatchProgram(program.bytes, "form.exe", kIps, "fix.ips", "09/21/2016 6:16:11", std::nullopt);
     EXPECT_EQ(made.bytes.size(), program.bytes.size() + (zeros >= 4 ? 0 : 4 - zeros) + kIps.size()) << zeros;
     EXPECT_EQ(FindSignature(made.bytes), made.bytes.size() - kIps.size() - 4) << zeros;
   }
@@ -60,7 +62,8 @@ TEST(StampPatchProgram, BytesAfterTheEndMarkerAreDroppedWithAWarning) {
   Bytes ips = kIps;
   ips.insert(ips.end(), {0x00, 0x10, 0x00});  // a truncation size
   const PeFixture program = MakePeFixture();
-  const StampedProgram made = StampPatchProgram(program.bytes, ips, "fix.ips", "09/21/2016 6:16:11", std::nullopt);
+  const StampedProgram made =
+      StampPatchProgram(program.bytes, "form.exe", ips, "fix.ips", "09/21/2016 6:16:11", std::nullopt);
   ASSERT_EQ(made.warnings.size(), 1u);
   EXPECT_EQ(made.warnings[0],
             "fix.ips: 3 bytes after the \"EOF\" marker at offset 23 (0x17) are dropped (the program never reads them)");
@@ -92,20 +95,20 @@ TEST(StampPatchProgram, RefusesWhatWouldNotWork) {
       {"broken patch", program.bytes, Of(std::string("PATCH\x00\x00\x01", 8)), std::nullopt,
        "fix.ips: record 1 at offset 5 (0x5) is cut short"},
       {"program already signed", signed_, kIps, std::nullopt,
-       "the program already holds the payload signature at offset 256 (0x100)"},
+       "form.exe: it already holds the payload signature at offset 256 (0x100)"},
       {"no date resource", MakePeFixture(noDate).bytes, kIps, std::nullopt,
-       "the program has no FORM_CREATION_DATE resource"},
+       "form.exe: the program has no FORM_CREATION_DATE resource"},
       {"date resource of another size", MakePeFixture(wideDate).bytes, kIps, std::nullopt,
-       "FORM_CREATION_DATE resource has 40 bytes, not 32"},
+       "form.exe: the program's FORM_CREATION_DATE resource has 40 bytes, not 32"},
       {"picture resource of another shape", MakePeFixture(otherPicture).bytes, kIps, Bytes(kPicturePixelSize, 1),
        "FORM1_IMAGESHOW1_BRUSH_BMP resource is 320 x 224, 24 bits per pixel"},
       {"picture holding the signature", program.bytes, kIps, signedPixels,
        "the picture's pixels hold the payload signature"},
-      {"not a Windows program", Bytes(100, 7), kIps, std::nullopt, "not a Windows executable"},
+      {"not a Windows program", Bytes(100, 7), kIps, std::nullopt, "form.exe: not a Windows executable"},
   };
   for (const auto& c : cases) {
     const std::string refusal =
-        RefusalOf([&] { StampPatchProgram(c.program, c.ips, "fix.ips", "09/21/2016 6:16:11", c.pixels); });
+        RefusalOf([&] { StampPatchProgram(c.program, "form.exe", c.ips, "fix.ips", "09/21/2016 6:16:11", c.pixels); });
     EXPECT_NE(refusal.find(c.says), std::string::npos) << c.name << ": " << refusal;
   }
 }

@@ -38,7 +38,7 @@ TEST(CheckSong, WhatTheLoaderTurnsDownIsRefusedNamingWhy) {
       {"an empty file", {}, "the file is empty, and the program plays nothing of it"},
       {"17 samples", Of(xmwriter::WriteXm(tooManySamples)), "instrument 2 has 17 samples; the player takes at most 16"},
       {"no channels", Of(xmwriter::WriteXm(noChannels)), "the module has 0 channels; the player takes 1 to 64"},
-      {"a text", Bytes(400, 'x'), "the song length is 30840; the player takes 1 to 256 orders"},
+      {"a text", Bytes(400, 'x'), "it does not begin with \"Extended Module: \" as XM modules do"},
   };
   for (const auto& c : cases) {
     const SongCheck check = CheckSong(c.module);

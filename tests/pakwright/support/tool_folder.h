@@ -42,7 +42,7 @@ class ToolFolder : public ::testing::Test {
   std::vector<std::string> Files() const {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_)) {
-      names.push_back(std::filesystem::relative(entry.path(), folder_).string());
+      names.push_back(entry.path().lexically_relative(folder_).string());
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -50,11 +50,16 @@ class ToolFolder : public ::testing::Test {
 
   // Runs pakwright in the folder with the arguments (as the shell reads
   // them); its standard output and error land in out_ and err_, kept
-  // outside the folder. Returns the exit code.
-  int Run(const std::string& arguments) {
+  // outside the folder. Returns the exit code, or -1 when a signal ended it.
+  int Run(const std::string& arguments) { return RunWithFault("", arguments); }
+
+  // The same with a fault injected at the n-th call of a system routine,
+  // as "CALL:N:ACTION" (support/fault_shim/fault_shim.cpp); none when empty.
+  int RunWithFault(const std::string& fault, const std::string& arguments) {
     const std::filesystem::path out = folder_.string() + ".out";
     const std::filesystem::path err = folder_.string() + ".err";
-    const std::string command = "cd '" + folder_.string() + "' && " +
+    const std::string injected = fault.empty() ? "" : "LD_PRELOAD='" FAULT_SHIM_PATH "' FORM_FAULT='" + fault + "' ";
+    const std::string command = "cd '" + folder_.string() + "' && " + injected + "exec " +
                                 ToolUnderTest(kPakwrightUnderTest, PAKWRIGHT_PATH) + " " + arguments + " >'" +
                                 out.string() + "' 2>'" + err.string() + "'";
     const int status = std::system(command.c_str());
@@ -62,12 +67,14 @@ class ToolFolder : public ::testing::Test {
     err_ = ReadPath(err);
     std::filesystem::remove(out);
     std::filesystem::remove(err);
+    signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
   std::filesystem::path folder_;
   std::string out_;
   std::string err_;
+  int signal_ = 0;  // the signal that ended the last run, if one did
 
  private:
   static std::string ReadPath(const std::filesystem::path& path) {

@@ -8,9 +8,9 @@ std::string ExitCodesText() {
     const char* meaning;
   } kMeanings[] = {
       {kDone, "done"},
-      {kRefused, "input refused (nothing written)"},
-      {kUsage, "usage"},
-      {kInternalError, "internal error"},
+      {kRefused, "input refused (nothing written) or a write that failed"},
+      {kUsage, "usage (the message names the option)"},
+      {kInternalError, "internal error (nothing written)"},
   };
   std::string text = "Exit codes:";
   for (const auto& [code, meaning] : kMeanings) {

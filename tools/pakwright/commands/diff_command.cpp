@@ -19,13 +19,16 @@ struct DiffCommandOptions {
 };
 
 int RunDiff(const DiffCommandOptions& options) {
-  RefuseWritingOverInputs(options.out, {options.original, options.modified}, "the patch");
+  OutputFiles output;
+  output.Plan(options.out, "the patch", {options.original, options.modified});
   const InputFile original(options.original);
   const InputFile modified(options.modified);
-  const IpsDiff diff =
-      CheckedDiff(original.Bytes(), modified.Bytes(), {options.keepTail, options.original, options.modified});
+  const IpsDiff diff = NamingAChangedInput([&] {
+    return CheckedDiff(original.Bytes(), modified.Bytes(), {options.keepTail, options.original, options.modified});
+  });
   PrintWarnings(diff.warnings);
-  WriteWholeFile(options.out, diff.patch);
+  output.Stage(options.out, diff.patch);
+  output.Commit();
   std::printf("%s: %s (%s), %zu bytes\n", options.out.c_str(), CountText(diff.records, "record").c_str(),
               CountText(diff.runs, "run").c_str(), diff.patch.size());
   return kDone;

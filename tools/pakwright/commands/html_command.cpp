@@ -27,7 +27,8 @@ int RunHtml(const HtmlOptions& options) {
   const std::string page = PagePath(options.page);
   const std::string textName = SideFileName(options.program, kTextExtension);
   const std::string musicName = SideFileName(options.program, kMusicExtension);
-  RefuseWritingOverInputs(out, {options.program, page, textName, musicName}, "the page");
+  OutputFiles output;
+  output.Plan(out, "the page", {options.program, page, textName, musicName});
   const Bytes program = ReadWholeFile(options.program);
   // The side files beside the program, as the program finds them there.
   const std::optional<Bytes> text = ReadIfThere(textName);
@@ -38,7 +39,8 @@ int RunHtml(const HtmlOptions& options) {
       MakePatchPage({{options.program, program}, {page, pageBytes}, NamedIfRead(textName, text),
                      NamedIfRead(musicName, music)});
   PrintWarnings(made.warnings);
-  WriteWholeFile(out, made.bytes);
+  output.Stage(out, made.bytes);
+  output.Commit();
   std::printf("%s: %s with %s%s%s\n", out.c_str(), FileNameOf(options.program).c_str(),
               CountText(made.records, "record").c_str(), text ? ", its text" : "", music ? ", its music" : "");
   return kDone;

@@ -17,10 +17,11 @@ Command AddInspectCommand(CLI::App& pakwright) {
   auto file = std::make_shared<std::string>();
   inspect->add_option("FILE", *file, "the patch program or IPS patch")->required()->type_name("");
   const auto run = [file] {
-    const Inspection inspection = InspectPatchProgram(ReadWholeFile(*file));
+    const Inspection inspection = InspectPatchProgram(ReadWholeFile(*file), *file);
     std::fputs(inspection.report.c_str(), stdout);
-    if (!inspection.problem) return int{kDone};
     std::fflush(stdout);
+    PrintWarnings(inspection.warnings);
+    if (!inspection.problem) return int{kDone};
     std::fprintf(stderr, "pakwright: %s: %s\n", file->c_str(), inspection.problem->c_str());
     return int{kRefused};
   };

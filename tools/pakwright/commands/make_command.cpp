@@ -59,8 +59,6 @@ int RunMake(const MakeOptions& options) {
     throw CLI::RequiredError("--ips (or --original with --modified)");
   }
   const std::string date = options.date.empty() ? NowText() : options.date;
-  // Before any file is looked at.
-  if (const auto problem = DateTextProblem(date)) throw Refusal(*problem);
 
   const OutputNames out{options.out, SideFileName(options.out, kMusicExtension),
                         SideFileName(options.out, kTextExtension), SideFileName(options.out, kPageExtension)};
@@ -69,20 +67,17 @@ int RunMake(const MakeOptions& options) {
   const std::string& original = options.original;
   const std::string& modified = options.modified;
   const std::string& picture = options.picture;
-  RefuseWritingOverInputs(out.program, {program, ips, original, modified, picture, options.music, options.text},
-                          "the patch program");
-  if (!options.music.empty()) {
-    RefuseWritingOverInputs(out.music, {program, ips, original, modified, picture, options.text}, "the music");
-  }
-  if (!options.text.empty()) {
-    RefuseWritingOverInputs(out.text, {program, ips, original, modified, picture, options.music},
-                            "the information text");
-  }
   const std::string page = options.html ? PagePath(options.page) : std::string();
-  if (options.html) {
-    RefuseWritingOverInputs(out.page, {program, ips, original, modified, picture, options.music, options.text, page},
-                            "the page");
-  }
+  // What is read, the side files a page carries from before included: no
+  // output may be any of them.
+  std::vector<std::string> inputs = {program, ips, original, modified, picture, options.music, options.text, page};
+  if (options.html && options.music.empty()) inputs.push_back(out.music);
+  if (options.html && options.text.empty()) inputs.push_back(out.text);
+  OutputFiles output;
+  output.Plan(out.program, "the patch program", inputs);
+  if (!options.music.empty()) output.Plan(out.music, "the music", inputs);
+  if (!options.text.empty()) output.Plan(out.text, "the information text", inputs);
+  if (options.html) output.Plan(out.page, "the page", inputs);
 
   // Every input, in the order the work takes them.
   const Bytes programBytes = ReadWholeFile(program);
@@ -125,13 +120,11 @@ int RunMake(const MakeOptions& options) {
   request.out = out;
   request.musicBeside = {IsFileThere(out.music), ViewOf(musicBeside)};
   request.textBeside = {IsFileThere(out.text), ViewOf(textBeside)};
-  const MadePatchProgram made = MakePatchProgram(request);
+  const MadePatchProgram made = NamingAChangedInput([&] { return MakePatchProgram(request); });
   PrintWarnings(made.warnings);
 
-  OutputFiles output;
   for (const MadeOutput& file : made.outputs) {
-    output.Stage(file.name, file.bytes,
-                 file.kind == OutputKind::Program ? OutputFiles::Kind::Program : OutputFiles::Kind::Data);
+    output.Stage(file.name, file.bytes, file.kind == OutputKind::Program ? FileMode::Program : FileMode::Data);
   }
   output.Commit();
 
@@ -185,8 +178,16 @@ Command AddMakeCommand(CLI::App& pakwright) {
   make->add_option("--out", options->out, "the patch program, e.g. dist/fix.exe")
       ->required()
       ->type_name("FILE");
+  // A date of another form is a mistake in the command line, named as one.
+  const CLI::Validator isDate(
+      [](std::string& text) {
+        const auto problem = DateTextProblem(text);
+        return problem ? *problem : std::string();
+      },
+      "", "date");
   make->add_option("--date", options->date, "its creation date (default: now)")
-      ->type_name("\"MM/DD/YYYY H:MM:SS\"");
+      ->type_name("\"MM/DD/YYYY H:MM:SS\"")
+      ->check(isDate);
   CLI::Option* picture =
       make->add_option("--picture", options->picture,
                        "its background: PNG, JPEG, BMP, GIF or TGA")

@@ -5,7 +5,9 @@
 
 Bytes ReadWholeFile(const std::string& path) {
   const InputFile file(path);
-  return Bytes(file.Bytes().begin(), file.Bytes().end());
+  Bytes bytes(file.Bytes().begin(), file.Bytes().end());
+  file.RefuseIfChanged();
+  return bytes;
 }
 
 bool IsFileThere(const std::string& path) {

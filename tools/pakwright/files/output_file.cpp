@@ -2,18 +2,75 @@
 
 #include <system_error>
 
-#include "files/temporary_file.h"
+#include "files/input_file.h"
+#include "files/interrupt_cleanup.h"
 #include "refusal.h"
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Two names of one file: the same file when both exist; the same place
+// when neither does yet.
+bool SameFile(const PathFacts& a, const PathFacts& b) {
+  if (a.kind != PathKind::Missing && b.kind != PathKind::Missing) return a.identity == b.identity;
+  if (a.kind != b.kind) return false;
+  std::error_code error;
+  return fs::absolute(a.file, error).lexically_normal() == fs::absolute(b.file, error).lexically_normal();
+}
+
+}  // namespace
+
 OutputFiles::~OutputFiles() {
-  for (const Staged& file : staged_) RemoveTemporary(file.temporary);
+  for (const std::size_t index : staged_) RemoveTemporary(planned_[index].temporary);
   // Innermost first; a folder that is not empty (someone else's file) stays.
   for (auto folder = madeFolders_.rbegin(); folder != madeFolders_.rend(); ++folder) {
     std::error_code ignored;
     fs::remove(*folder, ignored);
+    UnmarkForRemovalOnInterrupt(folder->string());
   }
+}
+
+void OutputFiles::Plan(const std::string& path, const std::string& what, const std::vector<std::string>& inputs) {
+  const PathFacts facts = LookAt(path);
+  switch (facts.kind) {
+    case PathKind::Folder:
+      throw Refusal("cannot write " + path + ": it is a folder");
+    case PathKind::Device:
+      throw Refusal("cannot write " + path + ": it is " + facts.deviceKind + ", not a file");
+    case PathKind::File:
+    case PathKind::Missing:
+      break;
+  }
+  if (facts.kind == PathKind::File) {
+    for (const std::string& input : inputs) {
+      if (input.empty()) continue;
+      PathFacts read;
+      try {
+        read = LookAt(input);
+      } catch (const Refusal&) {
+        continue;  // an input that cannot be looked at is refused when it is read
+      }
+      if (read.kind == PathKind::File && read.identity == facts.identity) {
+        throw Refusal(path + " is " + input + " itself: " + what + " would replace it");
+      }
+    }
+  }
+  for (const Planned& other : planned_) {
+    if (SameFile(other.facts, facts)) {
+      throw Refusal(path + " is " + other.path + " itself: " + what + " and " + other.what +
+                    " cannot both be written there");
+    }
+  }
+  if (const auto problem = ReplaceProblem(facts)) throw Refusal("cannot write " + path + ": " + *problem);
+  planned_.push_back({path, what, facts, {}});
+}
+
+OutputFiles::Planned& OutputFiles::PlannedFor(const std::string& path) {
+  for (Planned& planned : planned_) {
+    if (planned.path == path) return planned;
+  }
+  throw InternalError(path + " is written without having been checked first");
 }
 
 void OutputFiles::MakeFolders(const fs::path& folder) {
@@ -24,7 +81,11 @@ void OutputFiles::MakeFolders(const fs::path& folder) {
     if (at == at.parent_path()) break;
   }
   for (const fs::path& at : missing) {
+    // Marked first: a folder is never there unmarked.
+    const InterruptsHeld held;
+    MarkForRemovalOnInterrupt(at.string(), true);
     if (!fs::create_directory(at, error)) {
+      UnmarkForRemovalOnInterrupt(at.string());
       if (error) throw Refusal("cannot make the folder " + at.string() + ": " + error.message());
       continue;  // made in the meantime by someone else: not ours to remove
     }
@@ -32,35 +93,52 @@ void OutputFiles::MakeFolders(const fs::path& folder) {
   }
 }
 
-void OutputFiles::Stage(const std::string& path, ByteSpan bytes, Kind kind) {
-  const fs::path target(path);
-  if (target.has_parent_path()) MakeFolders(target.parent_path());
-  staged_.push_back({path, WriteTemporaryBeside(path, bytes, kind == Kind::Program)});
+void OutputFiles::Stage(const std::string& path, ByteSpan bytes, FileMode mode) {
+  Planned& planned = PlannedFor(path);
+  const fs::path file(planned.facts.file);
+  if (file.has_parent_path()) MakeFolders(file.parent_path());
+  planned.temporary = WriteTemporaryBeside(planned.facts.file, bytes, mode);
+  staged_.push_back(static_cast<std::size_t>(&planned - planned_.data()));
+}
+
+std::string OutputFiles::StageCopy(const std::string& path, const std::string& from) {
+  Planned& planned = PlannedFor(path);
+  planned.temporary = CopyToTemporaryBeside(planned.facts.file, from);
+  staged_.push_back(static_cast<std::size_t>(&planned - planned_.data()));
+  return planned.temporary;
 }
 
 void OutputFiles::Commit() {
+  // What was made of an input that changed meanwhile may not hold.
+  RefuseChangedInputs();
+  // Not split by an interrupt: the files take their names together.
+  const InterruptsHeld held;
+  std::vector<Renamed> done;
   for (std::size_t i = 0; i < staged_.size(); ++i) {
-    if (const auto reason = RenameTemporary(staged_[i].temporary, staged_[i].path)) {
-      staged_.erase(staged_.begin(), staged_.begin() + static_cast<std::ptrdiff_t>(i));
-      throw Refusal("cannot write " + staged_.front().path + ": " + *reason);
+    const Planned& planned = planned_[staged_[i]];
+    Renamed renamed = RenameTemporary(planned.temporary, planned.facts.file);
+    if (!renamed.failure) {
+      done.push_back(renamed);
+      continue;
     }
+    // Back as they were, the last renamed first.
+    std::string notBack;
+    for (std::size_t k = done.size(); k-- > 0;) {
+      const Planned& earlier = planned_[staged_[k]];
+      if (!PutBack(done[k], earlier.facts.file)) {
+        notBack += "; " + earlier.path + " could not be put back" +
+                   (done[k].kept.empty() ? "" : " (what it held is in " + done[k].kept + ")");
+      }
+    }
+    staged_.erase(staged_.begin(), staged_.begin() + static_cast<std::ptrdiff_t>(i));
+    const std::string message = "cannot write " + planned.path + ": " + *renamed.failure;
+    if (!notBack.empty()) throw WriteFailure(message + notBack);
+    throw Refusal(message);
   }
+  for (const Renamed& renamed : done) {
+    if (!renamed.kept.empty()) RemoveTemporary(renamed.kept);
+  }
+  for (const fs::path& folder : madeFolders_) UnmarkForRemovalOnInterrupt(folder.string());
   staged_.clear();
   madeFolders_.clear();
-}
-
-void WriteWholeFile(const std::string& path, ByteSpan bytes) {
-  OutputFiles output;
-  output.Stage(path, bytes);
-  output.Commit();
-}
-
-void RefuseWritingOverInputs(const std::string& output, std::initializer_list<std::string> inputs,
-                             const std::string& what) {
-  for (const std::string& input : inputs) {
-    std::error_code error;
-    if (!input.empty() && fs::equivalent(output, input, error)) {
-      throw Refusal(output + " is " + input + " itself: " + what + " would replace it");
-    }
-  }
 }

@@ -4,7 +4,6 @@
 
 #include "ips/ips_walk.h"
 #include "ips/patch_in_file.h"
-#include "patch/backup_names.h"
 #include "patch/ips_format.h"
 #include "patch/last_chance_report.h"
 #include "patch/memory_file_routines.h"
@@ -14,27 +13,11 @@
 
 namespace {
 
-// The program's own words for the failures it names; the system's for the
-// rest, which the routines of this system pass on as they come.
-std::string ReasonOf(const FileError& error) {
-  switch (error.Code()) {
-    case kFileNotFound:
-    case kInvalidFilename:
-    case kTooManyOpenFiles:
-    case kFileAccessDenied:
-    case kEndOfFile:
-    case kDiskFull:
-      return FileErrorText(error.Code());
-    default:
-      return std::strerror(error.Code());
-  }
-}
-
-// Closes the target on every way out.
-class OpenTarget {
+// Closes the file on every way out.
+class OpenFile {
  public:
-  OpenTarget(FileRoutines& files, const std::string& name) : files_(files), handle_(files.Open(name)) {}
-  ~OpenTarget() {
+  OpenFile(FileRoutines& files, const std::string& name) : files_(files), handle_(files.Open(name)) {}
+  ~OpenFile() {
     if (!open_) return;
     try {
       files_.Close(handle_);
@@ -56,52 +39,56 @@ class OpenTarget {
 
 }  // namespace
 
-AppliedPatch ApplyPatchFile(FileRoutines& files, ByteSpan patchFile, const ApplyRequest& request) {
+std::string FileErrorReason(const FileError& error) {
+  switch (error.Code()) {
+    case kFileNotFound:
+    case kInvalidFilename:
+    case kTooManyOpenFiles:
+    case kFileAccessDenied:
+    case kEndOfFile:
+    case kDiskFull:
+      return FileErrorText(error.Code());
+    default:
+      return std::strerror(error.Code());
+  }
+}
+
+StudiedPatch StudyPatchFile(ByteSpan patchFile, const std::string& patchName) {
   const auto located = LocatePatch(patchFile);
-  if (!located) throw Refusal(request.patchName + ": " + kNoPatchHere);
+  if (!located) throw Refusal(patchName + ": " + kNoPatchHere);
   const ByteSpan patch = patchFile.subspan(located->header);
   const IpsWalk walk = WalkIps(patch, located->header);
-  if (!walk.complete) throw Refusal(request.patchName + ": " + walk.problem);
+  if (!walk.complete) throw Refusal(patchName + ": " + walk.problem);
 
-  AppliedPatch applied;
-  applied.records = walk.records.size();
+  StudiedPatch studied;
+  studied.records = patch.subspan(kIpsHeaderSize, walk.end - kIpsHeaderSize);
+  studied.count = walk.records.size();
   if (walk.end < patch.size()) {
-    applied.warnings.push_back(request.patchName + ": " + std::to_string(patch.size() - walk.end) +
+    studied.warnings.push_back(patchName + ": " + std::to_string(patch.size() - walk.end) +
                                " bytes after the \"EOF\" marker at " + OffsetText(located->header + walk.end) +
                                " are not applied (the program never reads them)");
   }
+  return studied;
+}
 
-  if (!files.FileExists(request.target)) {
-    throw Refusal("cannot open " + request.target + ": it is not an existing file");
-  }
-  std::optional<OpenTarget> target;
+void CheckOpensForWriting(FileRoutines& files, const std::string& file, const std::string& name) {
   try {
-    target.emplace(files, request.target);
+    OpenFile(files, file).Close();
   } catch (const FileError& error) {
-    throw Refusal("cannot open " + request.target + " for writing: " + ReasonOf(error));
+    throw Refusal("cannot open " + name + " for writing: " + FileErrorReason(error));
   }
+}
 
-  if (request.backup) {
-    const std::string backupName = TargetBackupName(request.target);
-    if (!files.CopyWholeFile(request.target, backupName)) {
-      throw Refusal("the backup copy " + backupName + " cannot be made");
-    }
-    applied.backupName = backupName;
-  }
-
+void WriteRecords(FileRoutines& files, const StudiedPatch& patch, const std::string& file) {
   // The records come from the bytes just checked, so what is written is
   // what was checked, whatever happens to the patch file meanwhile.
   MemoryFileRoutines held;
   const std::string payloadName = "payload";
-  held.files[payloadName].assign(patch.begin() + kIpsHeaderSize, patch.begin() + static_cast<std::ptrdiff_t>(walk.end));
+  held.files[payloadName].assign(patch.records.begin(), patch.records.end());
   const FileHandle payloadFile = held.Open(payloadName);
   PayloadReader payload(held, payloadFile);
   RecordListener everyRecord;
-  try {
-    ApplyRecords(payload, everyRecord, files, target->Handle(), walk.end);
-    target->Close();
-  } catch (const FileError& error) {
-    throw WriteFailure("cannot write " + request.target + ": " + ReasonOf(error));
-  }
-  return applied;
+  OpenFile target(files, file);
+  ApplyRecords(payload, everyRecord, files, target.Handle(), kIpsHeaderSize + patch.records.size());
+  target.Close();
 }

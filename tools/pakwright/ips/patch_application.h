@@ -1,7 +1,9 @@
 #pragma once
-// pakwright apply: the patch a patch program carries, or a plain IPS patch,
-// written into a target on this machine exactly as the program's "Patch!"
-// writes it, through the patch engine's own record walk and writes.
+// pakwright apply's work: the patch a patch program carries, or a plain IPS
+// patch, checked whole, then written into a file exactly as the program's
+// "Patch!" writes it, through the patch engine's own record walk and
+// writes. Where the records go (the target itself, or a copy of it that
+// then takes its name) is the command's choice.
 
 #include <cstddef>
 #include <string>
@@ -10,22 +12,28 @@
 #include "patch/byte_view.h"
 #include "patch/file_routines.h"
 
-struct ApplyRequest {
-  std::string patchName;  // the patch file, for messages
-  std::string target;
-  bool backup = false;    // make TargetBackup first, as the check box does
-};
-
-struct AppliedPatch {
-  std::size_t records = 0;
-  std::string backupName;  // TargetBackup, when one was made
+struct StudiedPatch {
+  // The records and their "EOF", inside the patch file (which the caller
+  // keeps).
+  ByteSpan records;
+  std::size_t count = 0;
   std::vector<std::string> warnings;
 };
 
-// Checks the whole payload first, then opens the target for writing, makes
-// TargetBackup when asked, and writes the records. Refuses, with nothing
-// written, a file that holds no patch, a payload that is broken (naming the
-// record and its offset as inspect does), a target that cannot be opened
-// for writing and a backup that cannot be made. A write that fails after
-// that raises WriteFailure.
-AppliedPatch ApplyPatchFile(FileRoutines& files, ByteSpan patchFile, const ApplyRequest& request);
+// Finds the patch as the program finds it and walks all of it. Refuses,
+// naming the file, one that holds no patch and a payload that is broken
+// (naming the record and its offset as inspect does).
+StudiedPatch StudyPatchFile(ByteSpan patchFile, const std::string& patchName);
+
+// Opens the file as "Patch!" opens its target, for reading and writing, and
+// closes it again. Refuses, naming it as name, one that cannot be opened so.
+void CheckOpensForWriting(FileRoutines& files, const std::string& file, const std::string& name);
+
+// Writes the records into file, in place, as "Patch!" does: later records
+// winning where they overlap, the file growing for records past its end.
+// A failure raises the FileError of the routine that failed.
+void WriteRecords(FileRoutines& files, const StudiedPatch& patch, const std::string& file);
+
+// The reason a file routine failed, in the program's own words where it
+// has them and in the system's for the rest.
+std::string FileErrorReason(const FileError& error);

@@ -13,9 +13,9 @@
 #include "patch/resource_names.h"
 #include "refusal.h"
 
-Inspection InspectPatchProgram(ByteSpan file) {
+Inspection InspectPatchProgram(ByteSpan file, const std::string& name) {
   const auto located = LocatePatch(file);
-  if (!located) throw Refusal(kNoPatchHere);
+  if (!located) throw Refusal(name + ": " + kNoPatchHere);
   const std::size_t header = located->header;
   const IpsWalk walk = WalkIps(file.subspan(header), header);
 
@@ -51,5 +51,11 @@ Inspection InspectPatchProgram(ByteSpan file) {
     out += line;
   }
   if (!walk.complete) inspection.problem = walk.problem;
+  const std::size_t end = header + walk.end;
+  if (walk.complete && end < file.size()) {
+    inspection.warnings.push_back(name + ": " + std::to_string(file.size() - end) + " bytes after the \"EOF\" " +
+                                  "marker at " + OffsetText(end) +
+                                  " are not part of the patch (the program never reads them)");
+  }
   return inspection;
 }

@@ -55,9 +55,13 @@ std::optional<std::u32string> DecodeUtf8(ByteSpan text) {
   return decoded;
 }
 
+// As Unicode writes them: at least four digits, no leading zero beyond
+// those (U+00E9, U+1F600, U+10FFFF).
 std::string CodePointText(char32_t c) {
+  int shift = 12;
+  while (shift < 28 && (c >> (shift + 4)) != 0) shift += 4;
   std::string digits;
-  for (int shift = c > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4) digits += kHexDigits[(c >> shift) & 15];
+  for (; shift >= 0; shift -= 4) digits += kHexDigits[(c >> shift) & 15];
   return "U+" + digits;
 }
 

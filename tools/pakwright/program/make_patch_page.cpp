@@ -5,7 +5,7 @@
 #include "program/patch_page.h"
 
 MadePatchPage MakePatchPage(const PageRequest& request) {
-  const CheckedProgram checked = CheckPatchProgram(request.program.bytes);
+  const CheckedProgram checked = CheckPatchProgram(request.program.bytes, request.program.name);
   MadePatchPage made;
   made.records = checked.records;
   made.warnings = checked.warnings;

@@ -69,7 +69,8 @@ MadePatchProgram MakePatchProgram(const MakeRequest& request) {
   }
 
   begin(MakeStep::Stamp);
-  StampedProgram stamped = StampPatchProgram(request.program.bytes, patch.bytes, patch.name, request.date, pixels);
+  StampedProgram stamped =
+      StampPatchProgram(request.program.bytes, request.program.name, patch.bytes, patch.name, request.date, pixels);
   // What concerns the patch itself comes first.
   warnings.insert(warnings.begin(), stamped.warnings.begin(), stamped.warnings.end());
   made.records = stamped.records;
@@ -86,7 +87,7 @@ MadePatchProgram MakePatchProgram(const MakeRequest& request) {
 
   if (request.music) made.outputs.push_back({OutputKind::Music, request.out.music, Copy(request.music->bytes)});
   if (request.text) made.outputs.push_back({OutputKind::Text, request.out.text, std::move(info.bytes)});
-  made.outputs.push_back({OutputKind::Program, request.out.program, std::move(stamped.bytes)});
   if (request.page) made.outputs.push_back({OutputKind::Page, request.out.page, std::move(page)});
+  made.outputs.push_back({OutputKind::Program, request.out.program, std::move(stamped.bytes)});
   return made;
 }

@@ -75,8 +75,8 @@ struct MadeOutput {
 };
 
 struct MadePatchProgram {
-  // In the order they are to take their names: the program after its
-  // music and text, so that it never stands without them.
+  // In the order they are to take their names: the program last, after
+  // its music, its text and its page, so that it never stands without them.
   std::vector<MadeOutput> outputs;
   std::vector<std::string> warnings;
   // What the summary tells.

@@ -8,6 +8,7 @@
 #include "program/named_input.h"
 #include "program/song_check.h"
 
-// Refuses a module the program would not play, naming it and the reason;
+// Refuses a module the program would not play, naming it and the reason
+// (a file that is no XM module at all as such);
 // adds what loads but is probably not what was meant to warnings.
 SongCheck CheckMusic(const NamedInput& music, std::vector<std::string>& warnings);

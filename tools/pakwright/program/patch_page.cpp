@@ -42,31 +42,34 @@ std::string CarriedPart(const std::string& id, ByteSpan bytes) {
 
 }  // namespace
 
-CheckedProgram CheckPatchProgram(ByteSpan program) {
+CheckedProgram CheckPatchProgram(ByteSpan program, const std::string& name) {
   const auto signature = FindSignature(program);
-  if (!signature) throw Refusal("no payload signature: this is not a patch program (make one with pakwright make)");
+  if (!signature) {
+    throw Refusal(name + ": no payload signature: this is not a patch program (make one with pakwright make)");
+  }
   const std::size_t header = *signature + kZeroPrefixSize;
   const IpsWalk walk = WalkIps(program.subspan(header), header);
-  if (!walk.complete) throw Refusal("the payload is broken: " + walk.problem);
+  if (!walk.complete) throw Refusal(name + ": the payload is broken: " + walk.problem);
 
   try {
     const auto dates = FindNamedResource(program, kResourceData, kDateResourceName);
     if (dates.empty() || dates[0].size != kDateResourceSize) {
-      throw Refusal(std::string("the program has no ") + kDateResourceName + " resource of " +
+      throw Refusal(name + ": the program has no " + kDateResourceName + " resource of " +
                     std::to_string(kDateResourceSize) + " bytes (was it made from form.exe?)");
     }
     const auto pictures = FindNamedResource(program, kResourceBitmap, kPictureResourceName);
-    if (pictures.empty()) throw Refusal(std::string("the program has no ") + kPictureResourceName + " resource");
+    if (pictures.empty()) throw Refusal(name + ": the program has no " + kPictureResourceName + " resource");
     ResourcePixelsAt(program.subspan(pictures[0].fileOffset, pictures[0].size));
   } catch (const PeImageError& error) {
-    throw Refusal(error.what());
+    throw Refusal(name + ": " + error.what());
   }
 
   CheckedProgram checked;
   checked.records = walk.records.size();
   const std::size_t end = header + walk.end;
   if (end < program.size()) {
-    checked.warnings.push_back(std::to_string(program.size() - end) + " bytes after the \"EOF\" marker at " +
+    checked.warnings.push_back(name + ": " + std::to_string(program.size() - end) + " bytes after the \"EOF\" " +
+                               "marker at " +
                                OffsetText(end) + " go along (the program never reads them)");
   }
   return checked;

@@ -24,8 +24,8 @@ struct CheckedProgram {
 
 // Refuses a file that is not a patch program pakwright makes: no payload,
 // a payload cut short or without its "EOF" marker, no creation date or
-// picture of the program's shape.
-CheckedProgram CheckPatchProgram(ByteSpan program);
+// picture of the program's shape. name names it in messages.
+CheckedProgram CheckPatchProgram(ByteSpan program, const std::string& name);
 
 // The page with the program (by its file name, e.g. "fix.exe") and side
 // files carried in it. Refuses a page that is not form.html as the web

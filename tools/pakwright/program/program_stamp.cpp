@@ -40,7 +40,8 @@ void StampPicture(Bytes& image, const Bytes& pixels) {
 
 }  // namespace
 
-StampedProgram StampPatchProgram(ByteSpan program, ByteSpan ips, const std::string& ipsName,
+StampedProgram StampPatchProgram(ByteSpan program, const std::string& programName, ByteSpan ips,
+                                 const std::string& ipsName,
                                  const std::string& dateText, const std::optional<Bytes>& picturePixels) {
   StampedProgram made;
   const IpsWalk walk = WalkIps(ips);
@@ -53,7 +54,7 @@ StampedProgram StampPatchProgram(ByteSpan program, ByteSpan ips, const std::stri
   }
 
   if (const auto at = FindSignature(program)) {
-    throw Refusal("the program already holds the payload signature at " + OffsetText(*at) +
+    throw Refusal(programName + ": it already holds the payload signature at " + OffsetText(*at) +
                   " (is it a patch program already? pakwright needs the plain program)");
   }
   made.bytes.assign(program.begin(), program.end());
@@ -61,7 +62,10 @@ StampedProgram StampPatchProgram(ByteSpan program, ByteSpan ips, const std::stri
     StampDate(made.bytes, dateText);
     if (picturePixels) StampPicture(made.bytes, *picturePixels);
   } catch (const PeImageError& error) {
-    throw Refusal(error.what());
+    throw Refusal(programName + ": " + error.what());
+  } catch (const Refusal& refusal) {
+    // What the program lacks, named after it.
+    throw Refusal(programName + ": " + refusal.what());
   }
   if (const auto at = FindSignature(made.bytes)) {
     throw Refusal("the picture's pixels hold the payload signature at " + OffsetText(*at) +

@@ -17,6 +17,7 @@ struct StampedProgram {
 
 // program: form.exe's bytes; ips: the patch file's; dateText: a valid date
 // text; picturePixels: bottom-up rows to replace the picture's, if any.
-// ipsName names the patch file in messages.
-StampedProgram StampPatchProgram(ByteSpan program, ByteSpan ips, const std::string& ipsName,
+// programName and ipsName name the two files in messages.
+StampedProgram StampPatchProgram(ByteSpan program, const std::string& programName, ByteSpan ips,
+                                 const std::string& ipsName,
                                  const std::string& dateText, const std::optional<Bytes>& picturePixels);

@@ -26,13 +26,15 @@ SongCheck CheckSong(ByteSpan module) {
     check.refusal = "the file is larger than the program can play (2 GB)";
     return check;
   }
+  const std::size_t idLength = sizeof kXmId - 1;
+  check.beginsAsXm = module.size() >= idLength && std::equal(kXmId, kXmId + idLength, module.begin());
   LoadedSong song;
   if (!song.Load(module.data(), static_cast<std::int32_t>(module.size()))) {
-    check.refusal = LoadRefusalText(song.Refusal());
+    check.refusal = check.beginsAsXm ? LoadRefusalText(song.Refusal())
+                                     : "it does not begin with \"Extended Module: \" as XM modules do";
     return check;
   }
-  const std::size_t idLength = sizeof kXmId - 1;
-  if (module.size() < idLength || !std::equal(kXmId, kXmId + idLength, module.begin())) {
+  if (!check.beginsAsXm) {
     check.warnings.push_back("it does not begin with \"Extended Module: \" as XM modules do; the player loads it "
                              "all the same and plays what its bytes say");
   }

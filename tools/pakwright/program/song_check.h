@@ -13,6 +13,8 @@
 struct SongCheck {
   // Why the program would not play the module; nothing when it would.
   std::optional<std::string> refusal;
+  // Whether it begins as XM modules do; the player does not look.
+  bool beginsAsXm = false;
   // What loads but is probably not what the patch maker meant.
   std::vector<std::string> warnings;
   std::string title;  // as the player keeps it
