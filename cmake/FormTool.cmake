@@ -12,13 +12,15 @@ function(form_add_tool name)
   if(WIN32)
     # wmain: the arguments as UTF-16, as the user typed them.
     target_link_options(${name} PRIVATE -municode)
-  elseif(NOT FORM_FUZZ)
-    # Runs on any x86-64 Linux of the last ten years: everything inside.
-    # Carrying only the C++ runtime (-static-libstdc++ -static-libgcc) is
-    # not enough, as the runtime and the unwinder built on this system ask
-    # for its newest C library (GLIBC_2.36 and 2.35), and a program linked
-    # here for GLIBC_2.34 at least. The tools use nothing of the C library
-    # that must be loaded at run time (no name service, no dlopen).
+  elseif(FORM_RELEASE)
+    # The release's run on any x86-64 Linux of the last ten years:
+    # everything inside. Carrying only the C++ runtime (-static-libstdc++
+    # -static-libgcc) is not enough, as the runtime and the unwinder built
+    # on this system ask for its newest C library (GLIBC_2.36 and 2.35),
+    # and any program linked here for GLIBC_2.34 at least. The tools use
+    # nothing of the C library that must be loaded at run time (no name
+    # service, no dlopen). The other builds link the system's libraries,
+    # as the tests' fault injection (LD_PRELOAD) needs.
     target_link_options(${name} PRIVATE -static)
   endif()
 endfunction()
