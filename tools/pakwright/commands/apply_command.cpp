@@ -9,6 +9,7 @@
 #include "files/input_file.h"
 #include "files/output_file.h"
 #include "files/path_facts.h"
+#include "files/target_file_routines.h"
 #include "ips/patch_application.h"
 #include "patch/backup_names.h"
 #include "patch/file_routines.h"
@@ -49,7 +50,7 @@ PathFacts CheckTarget(const ApplyOptions& options) {
     case PathKind::File:
       break;
   }
-  CheckOpensForWriting(SystemFileRoutines(), target.file, options.target);
+  CheckOpensForWriting(TargetFileRoutines(), target.file, options.target);
   return target;
 }
 
@@ -106,7 +107,7 @@ int RunApply(const ApplyOptions& options) {
   if (options.inPlace) {
     output.Commit();
     try {
-      WriteRecords(SystemFileRoutines(), patch, target.file);
+      WriteRecords(TargetFileRoutines(), patch, target.file);
     } catch (const FileError& error) {
       throw WriteFailure("cannot write " + options.target + ": " + FileErrorReason(error));
     }
@@ -114,7 +115,7 @@ int RunApply(const ApplyOptions& options) {
     std::string copy;
     try {
       copy = output.StageCopy(options.target, target.file);
-      WriteRecords(SystemFileRoutines(), patch, copy);
+      WriteRecords(TargetFileRoutines(), patch, copy);
     } catch (const NoRoomRefusal& refusal) {
       throw Refusal(NoRoomText(options.target, refusal.Reason()));
     } catch (const FileError& error) {

@@ -1,7 +1,6 @@
 #include "ips/patch_application.h"
 
-#include <cstring>
-
+#include "files/system_reason.h"
 #include "ips/ips_walk.h"
 #include "ips/patch_in_file.h"
 #include "patch/ips_format.h"
@@ -49,7 +48,7 @@ std::string FileErrorReason(const FileError& error) {
     case kDiskFull:
       return FileErrorText(error.Code());
     default:
-      return std::strerror(error.Code());
+      return SystemReason(error.Code());
   }
 }
 

@@ -1,10 +1,13 @@
-#include "files/win32/win32_reason.h"
+#include "files/system_reason.h"
 
-#include <iterator>
+#include <windows.h>
 
 #include "console/win32/wide_text.h"
 
 namespace {
+
+// ERROR_DISK_QUOTA_EXCEEDED, which MinGW's headers lack.
+constexpr DWORD kQuotaExceeded = 1295;
 
 // The Windows codes of failures Linux knows, with its strerror texts.
 constexpr struct {
@@ -27,6 +30,7 @@ constexpr struct {
     {ERROR_DIR_NOT_EMPTY, "Directory not empty"},
     {ERROR_FILENAME_EXCED_RANGE, "File name too long"},
     {ERROR_DIRECTORY, "Not a directory"},
+    {kQuotaExceeded, "Disk quota exceeded"},
     {ERROR_CRC, "Input/output error"},
     {ERROR_READ_FAULT, "Input/output error"},
     {ERROR_WRITE_FAULT, "Input/output error"},
@@ -52,11 +56,10 @@ std::string SystemWords(DWORD error) {
 
 }  // namespace
 
-std::string ReasonOf(DWORD error) {
-  for (const auto& [code, reason] : kPosixWords) {
-    if (code == error) return reason;
+std::string SystemReason(int code) {
+  const auto error = static_cast<DWORD>(code);
+  for (const auto& [known, reason] : kPosixWords) {
+    if (known == error) return reason;
   }
   return SystemWords(error);
 }
-
-std::string LastReason() { return ReasonOf(GetLastError()); }
