@@ -1,4 +1,5 @@
 #include "files/interrupt_cleanup.h"
+#include "files/win32/open_temporaries.h"
 
 #include <windows.h>
 
@@ -22,6 +23,7 @@ struct Marked {
   std::wstring path;
   bool folder;
   bool marked;
+  HANDLE open;  // while it is being written
 };
 // A make writes four files, each with a temporary and a kept old one, and
 // the folders for them; far fewer than this. Slots are never reused, so
@@ -35,10 +37,12 @@ constexpr UINT kControlCExit = 0xC000013A;
 BOOL WINAPI RemoveMarkedAndEnd(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) return FALSE;
   EnterCriticalSection(&lock);
-  // A temporary file still open for writing is shared for deletion: it
-  // goes once the program's end closes it.
+  // A temporary file still being written is closed first: it then goes at
+  // once, and leaves its folder empty.
   for (const Marked& slot : slots) {
-    if (slot.marked && !slot.folder) DeleteFileW(slot.path.c_str());
+    if (!slot.marked || slot.folder) continue;
+    if (slot.open != INVALID_HANDLE_VALUE) CloseHandle(slot.open);
+    DeleteFileW(slot.path.c_str());
   }
   // Innermost folder first; a folder someone else filled stays.
   for (auto slot = slots.rbegin(); slot != slots.rend(); ++slot) {
@@ -60,7 +64,7 @@ void MarkForRemovalOnInterrupt(const std::string& path, bool folder) {
   if (!installed) Install();
   // Made before the lock is taken, so that the handler never waits on an
   // allocation.
-  Marked slot{WideFromUtf8(path), folder, true};
+  Marked slot{WideFromUtf8(path), folder, true, INVALID_HANDLE_VALUE};
   EnterCriticalSection(&lock);
   if (slots.size() == kSlots) {
     LeaveCriticalSection(&lock);
@@ -78,6 +82,28 @@ void UnmarkForRemovalOnInterrupt(const std::string& path) {
     if (slot.marked && slot.path == name) slot.marked = false;
   }
   LeaveCriticalSection(&lock);
+}
+
+void NoteOpenTemporary(const std::string& path, HANDLE file) {
+  const std::wstring name = WideFromUtf8(path);
+  EnterCriticalSection(&lock);
+  for (Marked& slot : slots) {
+    if (slot.marked && slot.path == name) slot.open = file;
+  }
+  LeaveCriticalSection(&lock);
+}
+
+BOOL CloseOpenTemporary(const std::string& path, HANDLE file) {
+  if (!installed) return CloseHandle(file);
+  const std::wstring name = WideFromUtf8(path);
+  EnterCriticalSection(&lock);
+  for (Marked& slot : slots) {
+    if (slot.open == file && slot.path == name) slot.open = INVALID_HANDLE_VALUE;
+  }
+  // Under the lock: an interrupt closes it either before or not at all.
+  const BOOL closed = CloseHandle(file);
+  LeaveCriticalSection(&lock);
+  return closed;
 }
 
 InterruptsHeld::InterruptsHeld() {

@@ -10,6 +10,7 @@
 #include "console/utf8_path.h"
 #include "console/win32/wide_text.h"
 #include "files/interrupt_cleanup.h"
+#include "files/win32/open_temporaries.h"
 #include "files/win32/last_reason.h"
 
 namespace fs = std::filesystem;
@@ -58,6 +59,7 @@ HANDLE MakeTemporary(const std::string& path, std::string& temporary) {
                                     nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       MarkForRemovalOnInterrupt(temporary, false);
+      NoteOpenTemporary(temporary, file);
       return file;
     }
     if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) break;
@@ -67,7 +69,7 @@ HANDLE MakeTemporary(const std::string& path, std::string& temporary) {
 
 // Ends a temporary that failed: the handle closed, the file gone.
 [[noreturn]] void Abandon(HANDLE file, const std::string& temporary, const std::string& path, DWORD error) {
-  CloseHandle(file);
+  CloseOpenTemporary(temporary, file);
   RemoveTemporary(temporary);
   CannotWrite(path, error);
 }
@@ -86,7 +88,7 @@ void WriteAll(HANDLE file, const std::uint8_t* bytes, std::size_t size, const st
 
 void CloseWritten(HANDLE file, const std::string& temporary, const std::string& path) {
   if (!FlushFileBuffers(file)) Abandon(file, temporary, path, GetLastError());
-  if (!CloseHandle(file)) {
+  if (!CloseOpenTemporary(temporary, file)) {
     const DWORD error = GetLastError();
     RemoveTemporary(temporary);
     CannotWrite(path, error);
@@ -114,7 +116,8 @@ bool StateOf(HANDLE file, ContentState& state) {
 // A name for a file kept aside that no file has yet.
 std::string UnusedNameBeside(const std::string& path) {
   std::string name;
-  CloseHandle(MakeTemporary(path, name));
+  const HANDLE file = MakeTemporary(path, name);
+  CloseOpenTemporary(name, file);
   RemoveTemporary(name);
   return name;
 }
@@ -169,7 +172,7 @@ std::string CopyToTemporaryBeside(const std::string& path, const std::string& fr
     if (!ReadFile(source, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) {
       const std::string reason = LastReason();
       CloseHandle(source);
-      CloseHandle(copy);
+      CloseOpenTemporary(temporary, copy);
       RemoveTemporary(temporary);
       throw Refusal("cannot read " + from + ": " + reason);
     }
@@ -186,7 +189,7 @@ std::string CopyToTemporaryBeside(const std::string& path, const std::string& fr
   const bool unchanged = StateOf(source, after) && after == before && copied == before.size;
   CloseHandle(source);
   if (!unchanged) {
-    CloseHandle(copy);
+    CloseOpenTemporary(temporary, copy);
     RemoveTemporary(temporary);
     throw Refusal("cannot read " + from + ": it changed while it was read");
   }
@@ -195,7 +198,7 @@ std::string CopyToTemporaryBeside(const std::string& path, const std::string& fr
   const DWORD kept = information.dwFileAttributes &
                      (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                       FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
-  if (!CloseHandle(copy)) {
+  if (!CloseOpenTemporary(temporary, copy)) {
     const DWORD error = GetLastError();
     RemoveTemporary(temporary);
     CannotWrite(path, error);
@@ -237,6 +240,14 @@ Renamed RenameTemporary(const std::string& temporary, const std::string& path) {
   // Only a file is replaced, even one that has become something else
   // since it was checked.
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return fail(ERROR_DIRECTORY);
+  // A file another program holds without letting it be deleted can be
+  // neither replaced nor given up by a second name: found before the
+  // second name is made, which would then stay.
+  const HANDLE replaceable = CreateFileW(Wide(path).c_str(), DELETE,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (replaceable == INVALID_HANDLE_VALUE) return fail(GetLastError());
+  CloseHandle(replaceable);
   // The old file gets a second name first, then the new one replaces it
   // in one step: at no moment is the name missing.
   std::string kept = UnusedNameBeside(path);
