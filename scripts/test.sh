@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds every build and runs every test: native unit tests, the page in a
-# browser, the tests of the real form.exe and the Windows tools under Wine
+# Builds every build and runs every test: native unit tests, the page in two
+# browsers, the tests of the real form.exe and the Windows tools under Wine
 # in a virtual display, the release's archives, and the fuzz run.
 # Exits non-zero on the first failing phase.
 set -euo pipefail
@@ -20,7 +20,7 @@ cmake --preset win32 -DFORM_NATIVE_PAKWRIGHT="$native/tools/pakwright/pakwright"
   -DFORM_NATIVE_DEMO_TUNE="$native/tools/demotune/demotune.xm" -DFORM_NATIVE_BUILD="$native" >/dev/null
 cmake --build --preset win32 -j "$jobs"
 
-echo "== web build and its tests in a browser"
+echo "== web build and its tests in chromium and firefox-esr"
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs"
 # The tests compare the page with the native build's xmrender and pakwright,

@@ -65,9 +65,22 @@ const form1 = {
     context.putImageData(image, 0, 0);
   },
 
+  // A file that cannot run as a patch program: the window as before any
+  // program was chosen, the reason in Memo1 and in a note.
+  refuseProgram(reason) {
+    this.setCaption(kNoProgramCaption);
+    this.showPicture(new Uint8Array(0));
+    this.setMemo1Text(` ${reason}\r\n\r\n${kGuidance}`);
+    this.setLabel1Text(pageFacts.waitingStatus);
+    this.setLabel1Colour([0, 0, 0]);
+    this.setPatchButtonEnabled(true);
+    this.showNote(reason);
+  },
+
   // ShowNote: a message box titled with the caption, one OK button. Notes
   // that come while one is open follow it, in order. An error note is the
-  // last-chance report's box. Resolves when closed.
+  // last-chance report's box. Resolves with the value of the button that
+  // closed it.
   showNote(text, { error = false } = {}) {
     return new Promise((resolve) => {
       this.notes.push({ text, error, resolve });
@@ -77,14 +90,31 @@ const form1 = {
 
   openNote() {
     const { text, error } = this.notes[0];
+    const note = element('note');
     element('note-caption').textContent = this.caption;
     element('note-text').textContent = text.replace(/\r\n/g, '\n');
-    element('note').classList.toggle('error', error);
-    element('note').showModal();
+    note.classList.toggle('error', error);
+    // The last-chance report asks to be heard at once.
+    note.setAttribute('role', error ? 'alertdialog' : 'dialog');
+    note.returnValue = '';
+    note.showModal();
   },
 
   noteClosed() {
-    this.notes.shift().resolve();
+    this.notes.shift().resolve(element('note').returnValue);
     if (this.notes.length > 0) this.openNote();
+  },
+
+  // Tab and Shift+Tab go round the note's buttons while it is open, as in
+  // the program's message box; the page behind it is out of reach.
+  keepFocusInNote(event) {
+    if (event.key !== 'Tab') return;
+    const buttons = [...element('note-buttons').querySelectorAll('button')]
+      .filter((button) => !button.hidden && !button.disabled);
+    if (buttons.length === 0) return;
+    event.preventDefault();
+    const at = buttons.indexOf(document.activeElement);
+    const step = event.shiftKey ? -1 : 1;
+    buttons[(at + step + buttons.length) % buttons.length].focus();
   },
 };

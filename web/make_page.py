@@ -87,7 +87,9 @@ def control_markup(control, picture):
     if kind == "PushButton":
         return element("button", {"type": "button", "class": "button", **common}, html.escape(control["text"]))
     if kind == "StaticText":
-        return element("p", {"class": "label", **common}, "")
+        # The status line is told as it changes.
+        live = "polite" if page["role"] == "status" else None
+        return element("p", {"class": "label", **common, "aria-live": live}, "")
     if kind == "Memo":
         return element("textarea", {"class": "memo", **common, "readonly": True}, "")
     if kind == "Picture":

@@ -3,6 +3,7 @@
 // pakwright carries its program and side files instead, and has no inputs
 // for them.
 
+// Memo1's text before a patch program is chosen.
 const kGuidance =
   ' Choose the patch program above, or a plain .ips patch, and the music and' +
   ' text that came with it.\r\n' +

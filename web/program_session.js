@@ -29,6 +29,12 @@ const windowOperations = handlersOfOperations({
   ShowLastChanceReport: ({ text }) => form1.showNote(text, { error: true }),
   ShowPicture: ({ bytes }) => form1.showPicture(bytes),
   PlayMusic: ({ bytes }) => music.setModule(bytes),
+  RefuseMusic: ({ text }) => music.refuse(text),
+  RefuseProgram: ({ text }) => {
+    session.hasProgram = false;
+    music.forget();
+    form1.refuseProgram(text);
+  },
   ShowProgress: ({ number: fraction }) => session.showProgress(fraction),
   OfferPatchedCopy: ({ text: name, bytes }) => patchedCopy.offer(name, bytes),
 });

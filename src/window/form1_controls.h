@@ -87,5 +87,5 @@ inline constexpr Form1Control kForm1Controls[] = {
      "Create a backup copy of the file", ControlFont::Control,
      {.id = "original-note", .standIn = "Your original file stays as it is"}},
     {"PictureBox", kPictureBoxId, ControlKind::Picture, {5, 5, 320, 224}, "", ControlFont::System,
-     {.id = "picture-box"}},
+     {.id = "picture-box", .role = "img", .label = "The patch program's picture"}},
 };

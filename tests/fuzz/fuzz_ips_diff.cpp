@@ -21,7 +21,7 @@
 #include "diff/patch_check.h"
 #include "diff_oracle.h"
 #include "fuzz_require.h"
-#include "ips/ips_walk.h"
+#include "patch/ips_walk.h"
 #include "ips_diff_input.h"
 #include "patch/ips_format.h"
 #include "patch/memory_file_routines.h"

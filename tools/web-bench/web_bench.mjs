@@ -12,7 +12,7 @@ import { copyFileSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { idle, launchBrowser, openPage, pagePath } from '../../tests/web/browser.mjs';
+import { launchChromium, pagePath, pageUrl } from '../../tests/web/browser.mjs';
 
 const kRounds = 7;
 const kGoal = 3;
@@ -60,10 +60,15 @@ document.getElementById('patch-button').addEventListener('click', () => {
 });
 </script>`;
 
-const browser = await launchBrowser();
+const idle = (page) => page.evaluate(() => window.form.idle());
+
+const browser = await launchChromium();
 const times = { page: [], floor: [], apply: [] };
 try {
-  const { page, context } = await openPage(browser);
+  const context = await browser.newContext({ acceptDownloads: true });
+  const page = await context.newPage();
+  await page.goto(pageUrl);
+  await page.evaluate(() => window.form.ready);
   await page.setInputFiles('#patch-input', program);
   for (let round = 0; round < kRounds; round++) {
     await page.setInputFiles('#target-input', target);

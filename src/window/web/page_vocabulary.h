@@ -62,6 +62,8 @@ enum class WindowOperation : std::uint32_t {
   ShowLastChanceReport,
   ShowPicture,
   PlayMusic,
+  RefuseMusic,
+  RefuseProgram,
   ShowProgress,
   OfferPatchedCopy,
   Count  // not an operation: how many there are
@@ -88,6 +90,12 @@ inline constexpr WindowOperationRow kWindowOperations[] = {
     // none for a program without a picture.
     {WindowOperation::ShowPicture, "ShowPicture"},
     {WindowOperation::PlayMusic, "PlayMusic"},  // bytes: the module
+    // text: why the player would not play the module, naming it; the page
+    // says so beside its music button.
+    {WindowOperation::RefuseMusic, "RefuseMusic"},
+    // text: why the chosen file cannot run as a patch program, naming it;
+    // the page is then as before any program was chosen.
+    {WindowOperation::RefuseProgram, "RefuseProgram"},
     // number: the fraction of its work the running handler has done.
     {WindowOperation::ShowProgress, "ShowProgress"},
     // text: the target's name; bytes: the patched file.

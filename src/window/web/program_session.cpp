@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cctype>
 #include <new>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "patch/file_name.h"
 #include "patch/ips_format.h"
+#include "patch/ips_walk.h"
 #include "patch/last_chance_report.h"
+#include "patch/patch_in_file.h"
+#include "player/load/song_check.h"
 #include "window/patch_name.h"
 #include "window/web/instance_data.h"
 #include "window/web/window_operations.h"
@@ -26,11 +31,33 @@ std::string LowerCase(std::string text) {
   return text;
 }
 
+// The name the music start reads the module by (PatchName + ".xm"), for
+// the page's words on a module the player refuses.
+std::string musicName;
+
 // The music start hands the module to the page, which plays it in its
-// audio worklet once the browser lets it sound.
+// audio worklet once the browser lets it sound. One the player would not
+// play is checked here by its own loader, so the page can say why at once.
 int PlayInPage(const void* source, std::uintptr_t length, std::uint32_t) {
-  SendToPage(WindowOperation::PlayMusic, {.bytes = std::span(static_cast<const std::uint8_t*>(source), length)});
+  const ByteSpan module(static_cast<const std::uint8_t*>(source), length);
+  const SongCheck check = CheckSong(module);
+  if (check.refusal) {
+    SendToPage(WindowOperation::RefuseMusic, {.text = MusicRefusalText(musicName, check)});
+    return 0;
+  }
+  SendToPage(WindowOperation::PlayMusic, {.bytes = module});
   return 1;
+}
+
+// Why the program could not run this file's payload, with the offsets
+// pakwright inspect names; nothing when it could. The program's own scan
+// and record walk, over the file in memory.
+std::optional<std::string> WhyItCannotRun(ByteSpan program) {
+  const auto located = LocatePatch(program);
+  if (!located) return kNoPatchHere;
+  const IpsWalk walk = WalkIps(program.subspan(located->header), located->header);
+  if (!walk.complete) return walk.problem;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -67,13 +94,25 @@ void ProgramSession::Handle(PageEvent event, const std::string& fileName, std::i
 }
 
 void ProgramSession::ProgramArrived(Bytes program, const std::string& name) {
+  files_.files.clear();
+  files_.programPath.clear();
+  targetPath_.clear();
+  // Said at once, rather than as the program would say it only once a
+  // target is chosen ("End of file").
+  if (const auto why = WhyItCannotRun(program)) {
+    SendToPage(WindowOperation::RefuseProgram, {.text = "The page cannot run " + name + ": " + *why + "."});
+    return;
+  }
   // The zero prefix in front makes a plain IPS patch a payload the scan
   // finds as the program finds its own.
-  if (IsPlainIps(program)) program.insert(program.begin(), kZeroPrefixSize, 0);
-  files_.files.clear();
+  plainIps_ = IsPlainIps(program);
+  if (plainIps_) program.insert(program.begin(), kZeroPrefixSize, 0);
   files_.programPath = kProgramFolder + name;
   files_.files[files_.programPath] = std::move(program);
-  targetPath_.clear();
+}
+
+ByteSpan ProgramSession::ChosenProgram() const {
+  return ByteSpan(files_.files.at(files_.programPath)).subspan(plainIps_ ? kZeroPrefixSize : 0);
 }
 
 void ProgramSession::SideFileArrived(Bytes file, const std::string& name) {
@@ -116,6 +155,7 @@ void ProgramSession::Start() {
   targetPath_.clear();
   if (infoText_) files_.files[SideFileName(kInfoTextFileExtension)] = *infoText_;
   if (music_) files_.files[SideFileName(kMusicFileExtension)] = *music_;
+  musicName = SideFileName(kMusicFileExtension);
 
   const auto pixels = PicturePixelsOf(files_.files.at(files_.programPath));
   SendToPage(WindowOperation::ShowPicture, {.bytes = pixels.value_or(ByteSpan())});
@@ -131,6 +171,13 @@ void ProgramSession::Start() {
 
 void ProgramSession::SelectFile(std::optional<Bytes> target, const std::string& name) {
   const bool picked = target.has_value();
+  const ByteSpan program = HasProgram() ? ChosenProgram() : ByteSpan();
+  if (picked && std::equal(target->begin(), target->end(), program.begin(), program.end())) {
+    SendToPage(WindowOperation::ShowNote,
+               {.text = name + " is the patch program itself, byte for byte: a patch cannot be applied to itself. "
+                               "Choose the file it patches."});
+    return;
+  }
   if (picked) {
     if (!targetPath_.empty()) files_.files.erase(targetPath_);
     targetPath_ = kTargetFolder + name;

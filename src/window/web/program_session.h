@@ -35,7 +35,9 @@ class ProgramSession {
   bool HasProgram() const { return !files_.programPath.empty(); }
 
   // The patch program (or a plain IPS patch) by this file name; the target
-  // and the side files' places go with the old one.
+  // and the side files' places go with the old one. One whose payload the
+  // program could not run is refused at once, naming why, and the page
+  // then has no program.
   void ProgramArrived(Bytes program, const std::string& name);
   // A side file: by its name's extension the information text (.txt) or
   // the music (.xm) beside the program.
@@ -44,8 +46,11 @@ class ProgramSession {
   // status, music). Runs again whenever the program or a side file changes.
   void Start();
   // "Select file" with the target the page's dialog picked, or a cancelled
-  // dialog.
+  // dialog. The patch program itself as the target is refused before the
+  // handler runs, so nothing changes.
   void SelectFile(std::optional<Bytes> target, const std::string& name);
+  // The program's bytes as the user chose them.
+  ByteSpan ChosenProgram() const;
   // "Patch!"; a completed patch hands the target's bytes to the page.
   void Patch();
 
@@ -63,6 +68,8 @@ class ProgramSession {
   Form1Logic form1_;
   // The file received for the next event.
   std::optional<Bytes> received_;
+  // The program was a plain IPS patch, now behind the zero prefix.
+  bool plainIps_ = false;
   std::optional<Bytes> infoText_;
   std::optional<Bytes> music_;
   std::string targetPath_;

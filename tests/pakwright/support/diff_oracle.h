@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "diff/ips_limits.h"
-#include "ips/ips_walk.h"
+#include "patch/ips_walk.h"
 #include "patch/byte_view.h"
 
 namespace diff_oracle {

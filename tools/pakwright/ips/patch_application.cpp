@@ -1,11 +1,11 @@
 #include "ips/patch_application.h"
 
 #include "files/system_reason.h"
-#include "ips/ips_walk.h"
-#include "ips/patch_in_file.h"
 #include "patch/ips_format.h"
+#include "patch/ips_walk.h"
 #include "patch/last_chance_report.h"
 #include "patch/memory_file_routines.h"
+#include "patch/patch_in_file.h"
 #include "patch/payload.h"
 #include "patch/record_walk.h"
 #include "refusal.h"

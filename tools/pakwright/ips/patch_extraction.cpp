@@ -1,7 +1,7 @@
 #include "ips/patch_extraction.h"
 
-#include "ips/ips_walk.h"
-#include "ips/patch_in_file.h"
+#include "patch/ips_walk.h"
+#include "patch/patch_in_file.h"
 #include "refusal.h"
 
 ExtractedPatch ExtractPatch(ByteSpan program, const std::string& name) {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "count_text.h"
-#include "ips/ips_walk.h"
-#include "ips/patch_in_file.h"
+#include "patch/ips_walk.h"
+#include "patch/patch_in_file.h"
 #include "patch/date_resource.h"
 #include "patch/hex_text.h"
 #include "patch/ips_format.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "program/named_input.h"
-#include "program/song_check.h"
+#include "player/load/song_check.h"
 
 // Refuses a module the program would not play, naming it and the reason
 // (a file that is no XM module at all as such);

@@ -1,6 +1,6 @@
 #include "program/patch_page.h"
 
-#include "ips/ips_walk.h"
+#include "patch/ips_walk.h"
 #include "patch/date_resource.h"
 #include "patch/ips_format.h"
 #include "patch/payload.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ips/ips_walk.h"
+#include "patch/ips_walk.h"
 #include "patch/date_resource.h"
 #include "patch/ips_format.h"
 #include "patch/payload.h"

@@ -1,7 +1,8 @@
 #pragma once
-// Where the IPS patch stands in a file pakwright is handed: in a patch
-// program, the payload the program itself would find (behind the first
-// PayloadSignature); or the whole file, when it is a plain IPS patch.
+// Where the IPS patch stands in a file someone hands pakwright or the page:
+// in a patch program, the payload the program itself would find (behind
+// the first PayloadSignature); or the whole file, when it is a plain IPS
+// patch.
 
 #include <cstddef>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "ips/patch_in_file.h"
+#include "patch/patch_in_file.h"
 
 #include "patch/ips_format.h"
 #include "patch/payload.h"

@@ -1,4 +1,4 @@
-#include "program/song_check.h"
+#include "player/load/song_check.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -15,7 +15,7 @@ constexpr char kXmId[] = "Extended Module: ";
 
 }  // namespace
 
-SongCheck CheckSong(ByteSpan module) {
+SongCheck CheckSong(std::span<const std::uint8_t> module) {
   SongCheck check;
   if (module.empty()) {
     check.refusal = "the file is empty, and the program plays nothing of it";
@@ -32,6 +32,7 @@ SongCheck CheckSong(ByteSpan module) {
   if (!song.Load(module.data(), static_cast<std::int32_t>(module.size()))) {
     check.refusal = check.beginsAsXm ? LoadRefusalText(song.Refusal())
                                      : "it does not begin with \"Extended Module: \" as XM modules do";
+    check.notAnXmModule = !check.beginsAsXm;
     return check;
   }
   if (!check.beginsAsXm) {
@@ -41,4 +42,9 @@ SongCheck CheckSong(ByteSpan module) {
   check.title = song.Title();
   check.channels = song.Channels();
   return check;
+}
+
+std::string MusicRefusalText(const std::string& moduleName, const SongCheck& check) {
+  if (check.notAnXmModule) return moduleName + " is not an XM module: " + *check.refusal;
+  return moduleName + ": the program would not play it: " + *check.refusal;
 }

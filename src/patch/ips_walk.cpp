@@ -1,4 +1,4 @@
-#include "ips/ips_walk.h"
+#include "patch/ips_walk.h"
 
 #include "patch/file_error.h"
 #include "patch/ips_format.h"

@@ -1,16 +1,22 @@
-// The music pakwright puts beside a patch program: loaded by the player's
-// own loader, so a module the program would not play is turned down with
-// the reason, and everything the program plays passes.
+// The music pakwright puts beside a patch program, and the page plays:
+// loaded by the player's own loader, so a module the program would not
+// play is turned down with the reason, and everything the program plays
+// passes.
 
-#include "program/song_check.h"
+#include "player/load/song_check.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
 
 #include "demo_tune.h"
 #include "xm_fixtures.h"
 #include "xm_writer.h"
 
 namespace {
+
+using Bytes = std::vector<std::uint8_t>;
 
 Bytes Of(const std::vector<std::uint8_t>& bytes) { return Bytes(bytes.begin(), bytes.end()); }
 
