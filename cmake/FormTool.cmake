@@ -13,7 +13,7 @@ function(form_add_tool name)
     # wmain: the arguments as UTF-16, as the user typed them.
     target_link_options(${name} PRIVATE -municode)
   elseif(FORM_RELEASE)
-    # The release's run on any x86-64 Linux of the last ten years:
+    # The release's tools run on any x86-64 Linux of the last ten years:
     # everything inside. Carrying only the C++ runtime (-static-libstdc++
     # -static-libgcc) is not enough, as the runtime and the unwinder built
     # on this system ask for its newest C library (GLIBC_2.36 and 2.35),

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "commands/commands.h"
-#include "console/tool_main.h"
 #include "console/tool_command_line.h"
+#include "console/tool_main.h"
 #include "refusal.h"
 
 namespace {

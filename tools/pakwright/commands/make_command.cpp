@@ -38,8 +38,8 @@ struct MakeOptions {
 };
 
 std::string NowText() {
-  // The one call of the run, before any other thread starts: the shared
-  // result of std::localtime is safe here, on every system.
+  // std::localtime, which both systems' C libraries have (localtime_r is
+  // POSIX's only); its shared result is taken at once, before the work.
   const std::time_t now = std::time(nullptr);
   return DateText(*std::localtime(&now));
 }
