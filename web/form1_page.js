@@ -7,6 +7,8 @@ const { width: kPictureWidth, height: kPictureHeight, rowSize: kPictureRowSize }
 const form1 = {
   caption: kNoProgramCaption,
   notes: [],
+  // Waiting for a note the user has closed to be handled.
+  settling: [],
 
   setCaption(text) {
     this.caption = text;
@@ -83,26 +85,50 @@ const form1 = {
   // closed it.
   showNote(text, { error = false } = {}) {
     return new Promise((resolve) => {
-      this.notes.push({ text, error, resolve });
+      this.notes.push({ text, error, question: false, resolve });
+      if (this.notes.length === 1) this.openNote();
+    });
+  },
+
+  // AskQuestion: the note with Yes and No, No the default; queued as the
+  // notes are. Resolves with true for Yes; closed any other way (Escape) it
+  // is No.
+  askQuestion(text) {
+    return new Promise((resolve) => {
+      this.notes.push({ text, error: false, question: true, resolve });
       if (this.notes.length === 1) this.openNote();
     });
   },
 
   openNote() {
-    const { text, error } = this.notes[0];
+    const { text, error, question } = this.notes[0];
     const note = element('note');
     element('note-caption').textContent = this.caption;
     element('note-text').textContent = text.replace(/\r\n/g, '\n');
     note.classList.toggle('error', error);
     // The last-chance report asks to be heard at once.
     note.setAttribute('role', error ? 'alertdialog' : 'dialog');
+    element('note-ok').textContent = question ? 'Yes' : 'OK';
+    element('note-no').hidden = !question;
     note.returnValue = '';
     note.showModal();
+    if (question) element('note-no').focus();
   },
 
   noteClosed() {
-    this.notes.shift().resolve(element('note').returnValue);
+    const { question, resolve } = this.notes.shift();
+    const value = element('note').returnValue;
+    resolve(question ? value === element('note-ok').value : value);
     if (this.notes.length > 0) this.openNote();
+    for (const settled of this.settling.splice(0)) settled();
+  },
+
+  // Resolves once a note the user has closed has been handled: the browser
+  // tells of the closing a moment later, and a question's answer goes to
+  // the program only then.
+  settled() {
+    if (this.notes.length === 0 || element('note').open) return Promise.resolve();
+    return new Promise((resolve) => this.settling.push(resolve));
   },
 
   // Tab and Shift+Tab go round the note's buttons while it is open, as in

@@ -26,6 +26,11 @@ const windowOperations = handlersOfOperations({
   SetPatchButtonEnabled: ({ number: enabled }) => form1.setPatchButtonEnabled(enabled !== 0),
   ShowRecordCount: ({ number: records }) => form1.setRecordCount(records),
   ShowNote: ({ text }) => form1.showNote(text),
+  // The program's handler has ended at the question: the answer is an
+  // event of its own.
+  AskQuestion: ({ text }) => form1.askQuestion(text).then((yes) => {
+    session.raise(PageEvent.QuestionAnswered, { number: yes ? 1 : 0 });
+  }),
   ShowLastChanceReport: ({ text }) => form1.showNote(text, { error: true }),
   ShowPicture: ({ bytes }) => form1.showPicture(bytes),
   PlayMusic: ({ bytes }) => music.setModule(bytes),
@@ -140,8 +145,10 @@ const session = {
     element('progress').value = fraction;
   },
 
-  // Resolves once every event raised so far has run.
-  idle() {
+  // Resolves once every event raised so far has run, the answer to a
+  // question just closed included.
+  async idle() {
+    await form1.settled();
     return this.line;
   },
 };

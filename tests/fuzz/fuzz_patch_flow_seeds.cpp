@@ -51,6 +51,8 @@ int main(int argc, char** argv) {
   Write(dir, "long_runs_in_a_row",
         Case(whole, Records(IpsBuilder().Run(0, 0xFFFF, 1).Run(0xFFFF, 0xFFFF, 2).Run(0x1FFFE, 0x2000, 3))));
   Write(dir, "empty_target", Case(whole, Records(IpsBuilder().Plain(3, "abc")), {}));
+  Write(dir, "with_identity", Case(whole | kIdentity, Records(IpsBuilder().Plain(1, "xy").Plain(20, "grown"))));
+  Write(dir, "with_identity_and_backup", Case(whole | kIdentity | kBackupTicked, Records(IpsBuilder().Run(0, 4, 'i'))));
 
   // Cut short: in the offset, the size, the data and the run.
   const Bytes full = Records(IpsBuilder().Plain(1, "data").Run(9, 2, 7));

@@ -6,7 +6,9 @@
 // - every resource found lies inside the image;
 // - a patch program that "make" gives is the image with only the found
 //   date and pixel stretches changed, then zeros and the patch, whose
-//   signature is the first in the file and which "inspect" lists whole.
+//   signature is the first in the file and which "inspect" lists whole;
+// - an identity resource that reads as sound is exactly what pakwright
+//   writes for that identity, and stamping one gives back what was stamped.
 // Any mismatch aborts with a line saying what differs.
 #include <algorithm>
 #include <optional>
@@ -16,6 +18,7 @@
 #include "fuzz_require.h"
 #include "ips/patch_inspection.h"
 #include "patch/date_resource.h"
+#include "patch/identity_resource.h"
 #include "patch/ips_format.h"
 #include "patch/payload.h"
 #include "patch/pe_resources.h"
@@ -138,6 +141,27 @@ void Make(ByteSpan image, bool picture) {
   RequireMadeFrom(image, made->bytes, picture);
 }
 
+// An identity drawn from the image's first bytes, stamped into a copy:
+// the copy then carries exactly it. The stamped copy is not "made" further,
+// so the rules above stay those of an image without an identity.
+void StampIdentityBack(ByteSpan image) {
+  std::uint64_t seed = 0;
+  for (std::size_t i = 0; i < std::min<std::size_t>(image.size(), 8); ++i) seed = seed << 8 | image[i];
+  const PatchIdentity identity{{seed, static_cast<std::uint32_t>(seed >> 7)}, {~seed, static_cast<std::uint32_t>(seed)}};
+  Bytes copy(image.begin(), image.end());
+  try {
+    if (!StampIdentity(copy, "form.exe", identity)) return;
+  } catch (const Refusal&) {
+    return;
+  }
+  // Copies may overlap; the one written last stands whole.
+  const std::vector<ResourceBytes> places = Lookup(copy, kResourceData, kIdentityResourceName);
+  Require(!places.empty(), "stamped where no identity resource is");
+  const ResourceBytes& last = places.back();
+  Require(ReadIdentityResource(ByteSpan(copy).subspan(last.fileOffset, last.size)).identity == identity,
+          "a stamped identity does not read back");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -145,6 +169,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const ResourceBytes& place : Lookup(image, kResourceData, kDateResourceName)) {
     DateTextOf(image.subspan(place.fileOffset, place.size));
   }
+  for (const ResourceBytes& place : Lookup(image, kResourceData, kIdentityResourceName)) {
+    const ByteSpan resource = image.subspan(place.fileOffset, place.size);
+    const IdentityReading reading = ReadIdentityResource(resource);
+    if (reading.identity) {
+      const Bytes written = IdentityResource(reading.identity);
+      Require(std::equal(written.begin(), written.end(), resource.begin(), resource.end()),
+              "an identity read as sound is not what pakwright writes for it");
+    }
+    Require(!(reading.identity && reading.damage), "an identity both sound and damaged");
+  }
+  StampIdentityBack(image);
   Make(image, false);
   Make(image, true);
   try {

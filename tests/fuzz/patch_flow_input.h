@@ -32,6 +32,10 @@ enum Flag : std::uint8_t {
   // in, so a signature can straddle two blocks; the image size byte shifts
   // it by up to 255 bytes.
   kScanBoundary = 8,
+  // The program carries the identity of the target and of the reference
+  // apply's result, so both identity checks run (and must pass); and a
+  // program made for another file asks first.
+  kIdentity = 16,
 };
 
 inline constexpr std::size_t kHeaderSize = 4;

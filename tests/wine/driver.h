@@ -99,6 +99,12 @@ class FormUnderTest {
   void Dismiss(const Box& box);
   // Waits for a box of Form1, checks its title and text, closes it.
   void ExpectNote(const std::string& text);
+  // Waits for a question of Form1, checks its title, text and buttons (Yes
+  // and No, No the default, no icon) and answers it; gives it back, gone.
+  Box ExpectQuestion(const std::string& text, bool yes);
+  // Waits for the question as ExpectQuestion, and leaves it open.
+  Box WaitForQuestion(const std::string& text);
+  void Answer(const Box& question, bool yes);
 
   void RequestClose();
   bool Form1Alive() { return IsWindow(form1_) != FALSE; }

@@ -10,6 +10,7 @@
 
 #include "driver.h"
 #include "failure_scenarios.h"
+#include "identity_scenarios.h"
 #include "patch/resource_names.h"
 #include "scenarios.h"
 
@@ -189,11 +190,7 @@ void StartupTexts(const Args& args) {
   }
 }
 
-struct PatchCase {
-  Bytes original;
-  Bytes payload;
-  Bytes expected;
-};
+}  // namespace
 
 PatchCase DemoPatch() {
   PatchCase c;
@@ -212,19 +209,7 @@ PatchCase DemoPatch() {
   return c;
 }
 
-// A copy of form.exe carrying the demo patch, under its own name, with the
-// unpatched target game.dat beside it; not started yet.
-struct DemoPatchProgram {
-  DemoPatchProgram(const Args& args, const std::string& name)
-      : patch(DemoPatch()),
-        form(args.formExe, args.folder, name, patch.payload),
-        target(JoinPath(args.folder, "game.dat")) {
-    WriteBytes(target, patch.original);
-  }
-  const PatchCase patch;
-  FormUnderTest form;
-  const std::string target;
-};
+namespace {
 
 void SelectTarget(FormUnderTest& form, const std::string& target) {
   form.Click(kSelectFileButtonId);
@@ -469,17 +454,23 @@ void Screenshot(const Args& args) {
 
 }  // namespace
 
+void HoldForScreenshot(const RECT& area, const std::string& folder) {
+  Sleep(300);
+  WriteBytes(JoinPath(folder, "ready.tmp"),
+             std::to_string(area.right - area.left) + " " + std::to_string(area.bottom - area.top) + " " +
+                 std::to_string(area.left) + " " + std::to_string(area.top) + "\n");
+  MoveFileA(JoinPath(folder, "ready.tmp").c_str(), JoinPath(folder, "ready.txt").c_str());
+  Check(WaitUntil([&] { return FileExists(JoinPath(folder, "done.txt")); }, 60000), "no screenshot taken");
+}
+
 void HoldForScreenshotAndClose(FormUnderTest& form, const std::string& folder) {
   Sleep(300);
   RECT outer;
   GetWindowRect(form.Form1(), &outer);
-  WriteBytes(JoinPath(folder, "ready.tmp"),
-             std::to_string(outer.right - outer.left) + " " + std::to_string(outer.bottom - outer.top) + " " +
-                 std::to_string(outer.left) + " " + std::to_string(outer.top) + "\n");
-  MoveFileA(JoinPath(folder, "ready.tmp").c_str(), JoinPath(folder, "ready.txt").c_str());
-  Check(WaitUntil([&] { return FileExists(JoinPath(folder, "done.txt")); }, 60000), "no screenshot taken");
+  HoldForScreenshot(outer, folder);
   CloseAndExpectExitCode0(form);
 }
+
 
 const std::map<std::string, Scenario>& Scenarios() {
   static const std::map<std::string, Scenario> scenarios{
@@ -501,6 +492,12 @@ const std::map<std::string, Scenario>& Scenarios() {
       {"small-disk-program", ProgramOnASmallDisk},
       {"payload-cut-short", PayloadCutShort},
       {"earlier-backup-held", EarlierBackupHeld},
+      {"identity-original", IdentityOriginal},
+      {"identity-already-patched", IdentityAlreadyPatched},
+      {"identity-wrong-file", IdentityWrongFile},
+      {"identity-damaged", IdentityDamaged},
+      {"identity-result-check", IdentityResultCheck},
+      {"identity-screenshot", IdentityScreenshot},
   };
   return scenarios;
 }

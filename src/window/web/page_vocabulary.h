@@ -19,6 +19,7 @@ enum class PageEvent : std::uint32_t {
   SelectFileButtonClick,
   PatchButtonClick,
   AboutButtonClick,
+  QuestionAnswered,
   Count  // not an event: how many there are
 };
 
@@ -45,6 +46,9 @@ inline constexpr PageEventRow kPageEvents[] = {
     {PageEvent::SelectFileButtonClick, "SelectFileButtonClick", kSelectFileButtonId, true, true},
     {PageEvent::PatchButtonClick, "PatchButtonClick", kPatchButtonId, false, true},
     {PageEvent::AboutButtonClick, "AboutButtonClick", kAboutButtonId, false, false},
+    // The answer to the question the program asked last (AskQuestion): its
+    // number is 1 for Yes, 0 for No.
+    {PageEvent::QuestionAnswered, "QuestionAnswered", 0, false, true},
 };
 
 // From the program to the page, while it handles an event, each the moment
@@ -59,6 +63,7 @@ enum class WindowOperation : std::uint32_t {
   SetPatchButtonEnabled,
   ShowRecordCount,
   ShowNote,
+  AskQuestion,
   ShowLastChanceReport,
   ShowPicture,
   PlayMusic,
@@ -85,6 +90,10 @@ inline constexpr WindowOperationRow kWindowOperations[] = {
     {WindowOperation::ShowRecordCount, "ShowRecordCount"},
     // text; the page queues the notes, so the handler goes on at once.
     {WindowOperation::ShowNote, "ShowNote"},
+    // text: the note with Yes and No, No the default, queued as the notes
+    // are; the handler ends there, and the answer comes back as the event
+    // QuestionAnswered.
+    {WindowOperation::AskQuestion, "AskQuestion"},
     {WindowOperation::ShowLastChanceReport, "ShowLastChanceReport"},  // text
     // bytes: the picture's pixels as the program's resource holds them;
     // none for a program without a picture.

@@ -74,9 +74,12 @@ std::uint8_t* ProgramSession::ReceiveBytes(std::size_t size) {
   return received_->data();
 }
 
-void ProgramSession::Handle(PageEvent event, const std::string& fileName, std::int32_t) {
+void ProgramSession::Handle(PageEvent event, const std::string& fileName, std::int32_t number) {
   std::optional<Bytes> file = std::exchange(received_, std::nullopt);
   if (kPageEvents[static_cast<std::size_t>(event)].needsProgram && !HasProgram()) return;
+  // The page shows the question modally, so nothing else should come
+  // before its answer; whatever does takes it for No, the safe answer.
+  if (patch_.AwaitingAnswer && event != PageEvent::QuestionAnswered) Answer(false);
   switch (event) {
     case PageEvent::ProgramChosen:
       ProgramArrived(std::move(file).value_or(Bytes()), fileName);
@@ -89,6 +92,7 @@ void ProgramSession::Handle(PageEvent event, const std::string& fileName, std::i
     case PageEvent::SelectFileButtonClick: SelectFile(std::move(file), fileName); break;
     case PageEvent::PatchButtonClick: Patch(); break;
     case PageEvent::AboutButtonClick: form1_.AboutButtonClick(); break;
+    case PageEvent::QuestionAnswered: Answer(number != 0); break;
     case PageEvent::Count: break;
   }
 }
@@ -97,6 +101,7 @@ void ProgramSession::ProgramArrived(Bytes program, const std::string& name) {
   files_.files.clear();
   files_.programPath.clear();
   targetPath_.clear();
+  patch_.Identity.reset();
   // Said at once, rather than as the program would say it only once a
   // target is chosen ("End of file").
   if (const auto why = WhyItCannotRun(program)) {
@@ -109,6 +114,7 @@ void ProgramSession::ProgramArrived(Bytes program, const std::string& name) {
   if (plainIps_) program.insert(program.begin(), kZeroPrefixSize, 0);
   files_.programPath = kProgramFolder + name;
   files_.files[files_.programPath] = std::move(program);
+  patch_.Identity = IdentityOf(files_.files[files_.programPath]);
 }
 
 ByteSpan ProgramSession::ChosenProgram() const {
@@ -185,21 +191,42 @@ void ProgramSession::SelectFile(std::optional<Bytes> target, const std::string& 
     files_.files[targetPath_] = std::move(*target);
   }
   window_.AnswerFileDialog(picked ? std::optional(targetPath_) : std::nullopt);
-  if (!picked && !targetPath_.empty()) {
-    files_.files.erase(targetPath_);
-    targetPath_.clear();
-  }
-  files_.BeginWork(files_.FileSize(files_.programPath).value_or(0));
+  if (!picked) DropTarget();
+  // SelfCopy is read whole, and with an identity the target too.
+  const std::uint64_t checked = patch_.Identity && picked ? files_.FileSize(targetPath_).value_or(0) : 0;
+  files_.BeginWork(files_.FileSize(files_.programPath).value_or(0) + checked);
   Run([&] {
     SelectFileButtonClick(window_, files_, patch_);
-    SendToPage(WindowOperation::ShowRecordCount,
-               {.number = static_cast<double>(patch_.FileSelected ? window_.ListedRecords() : 0)});
+    ShowRecordCount();
   });
 }
 
+void ProgramSession::Answer(bool patchAnyway) {
+  // An answer that comes late, to a question given up, changes nothing.
+  if (!patch_.AwaitingAnswer) return;
+  files_.BeginWork(0);
+  Run([&] {
+    QuestionAnswered(window_, files_, patch_, patchAnyway);
+    if (!patch_.FileSelected) DropTarget();
+    ShowRecordCount();
+  });
+}
+
+void ProgramSession::ShowRecordCount() {
+  SendToPage(WindowOperation::ShowRecordCount,
+             {.number = static_cast<double>(patch_.FileSelected ? window_.ListedRecords() : 0)});
+}
+
+void ProgramSession::DropTarget() {
+  if (targetPath_.empty()) return;
+  files_.files.erase(targetPath_);
+  targetPath_.clear();
+}
+
 void ProgramSession::Patch() {
-  const std::uint64_t work = files_.FileSize(files_.programPath).value_or(0) +
-                             (targetPath_.empty() ? 0 : files_.FileSize(targetPath_).value_or(0));
+  // SelfCopy and the target, which the result check reads once more.
+  const std::uint64_t target = targetPath_.empty() ? 0 : files_.FileSize(targetPath_).value_or(0);
+  const std::uint64_t work = files_.FileSize(files_.programPath).value_or(0) + target * (patch_.CheckResult ? 2 : 1);
   files_.BeginWork(work);
   Run([&] {
     PatchButtonClick(window_, files_, patch_);

@@ -28,7 +28,7 @@ class ProgramSession {
   // Null for a file that is not empty when the memory cannot be had.
   std::uint8_t* ReceiveBytes(std::size_t size);
   // Runs the page's event; fileName names the file received for it, if
-  // one was. number is the event's own (none uses it yet).
+  // one was. number is the event's own: the answer of QuestionAnswered.
   void Handle(PageEvent event, const std::string& fileName, std::int32_t number);
 
  private:
@@ -49,6 +49,12 @@ class ProgramSession {
   // dialog. The patch program itself as the target is refused before the
   // handler runs, so nothing changes.
   void SelectFile(std::optional<Bytes> target, const std::string& name);
+  // The answer to the program's question, which finishes "Select file".
+  void Answer(bool patchAnyway);
+  // The records "Select file" found to write, for the status line's tip.
+  void ShowRecordCount();
+  // A chosen target the program lets go of, as a cancelled dialog does.
+  void DropTarget();
   // The program's bytes as the user chose them.
   ByteSpan ChosenProgram() const;
   // "Patch!"; a completed patch hands the target's bytes to the page.

@@ -26,6 +26,11 @@ void WebWindow::SetLabel1FontColour(Colour colour) {
 
 void WebWindow::ShowNote(const std::string& text) { SendToPage(WindowOperation::ShowNote, {.text = text}); }
 
+std::optional<bool> WebWindow::AskQuestion(const std::string& text) {
+  SendToPage(WindowOperation::AskQuestion, {.text = text});
+  return std::nullopt;
+}
+
 void WebWindow::SetMemo1Text(const std::string& text) { SendToPage(WindowOperation::SetMemo1Text, {.text = text}); }
 
 void WebWindow::AppendMemo1Text(const std::string& text) { SendToPage(WindowOperation::AppendMemo1Text, {.text = text}); }

@@ -5,6 +5,7 @@
 #include "patch/file_routines.h"
 #include "patch/resource_names.h"
 #include "player/control/play_song.h"
+#include "window/win32/instance_data.h"
 #include "window/win32/opacity.h"
 #include "window/win32/show_note.h"
 #include "window/win32/window_placement.h"
@@ -52,6 +53,7 @@ Win32Form1::Win32Form1(HINSTANCE instance, Form1System& system, FileRoutines& fi
       files_(files),
       logic_(*this, system, files, patchState_, PlaySong),
       label1Colour_(GetSysColor(COLOR_WINDOWTEXT)) {
+  patchState_.Identity = ReadOwnIdentity();
   icon_ = static_cast<HICON>(LoadImageA(instance_, kIconResourceName, IMAGE_ICON,
                                         GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
   smallIcon_ = static_cast<HICON>(LoadImageA(instance_, kIconResourceName, IMAGE_ICON,
@@ -189,6 +191,8 @@ void Win32Form1::StopFadeOutTimer() { SetTimerRunning(kFadeOutTimerId, false, fa
 void Win32Form1::PostCloseRequest() { PostMessageA(form1_, WM_CLOSE, 0, 0); }
 
 void Win32Form1::ShowNote(const std::string& text) { ShowNoteOwnedBy(form1_, text); }
+
+std::optional<bool> Win32Form1::AskQuestion(const std::string& text) { return AskQuestionOwnedBy(form1_, text); }
 
 void Win32Form1::DisablePatchButton() {
   // The keyboard focus must not stay behind on a button that cannot be

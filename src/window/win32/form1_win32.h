@@ -51,6 +51,7 @@ class Win32Form1 : public Form1Window, public PatchWindow {
   void SetFileDialogTitle(const std::string& title) override { fileDialog_.SetTitle(title); }
   bool RunFileDialog() override { return fileDialog_.Run(); }
   std::string FileDialogTargetName() override { return fileDialog_.TargetName(); }
+  void ClearFileDialogTargetName() override { fileDialog_.ClearTargetName(); }
   bool BackupCheckBoxTicked() override;
   void EnablePatchButton() override { EnableWindow(Control(kPatchButtonId), TRUE); }
   void DisablePatchButton() override;
@@ -61,6 +62,7 @@ class Win32Form1 : public Form1Window, public PatchWindow {
   std::string RecordGridCell(int column, int row) override { return recordGrid_.Cell(column, row); }
   int RecordGridRowCount() override { return recordGrid_.RowCount(); }
   void SetRecordGridRowCount(int rows) override { recordGrid_.SetRowCount(rows); }
+  std::optional<bool> AskQuestion(const std::string& text) override;
 
  private:
   // Form1 itself: close requests, timers, size limits.

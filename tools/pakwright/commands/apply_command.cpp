@@ -23,6 +23,8 @@ struct ApplyOptions {
   bool backup = false;
   bool replaceBackup = false;
   bool inPlace = false;
+  // Patches a target that is not the file the patch program was made for.
+  bool force = false;
 };
 
 const char kInPlaceHint[] = "; --in-place patches it where it stands";
@@ -52,6 +54,40 @@ PathFacts CheckTarget(const ApplyOptions& options) {
   }
   CheckOpensForWriting(TargetFileRoutines(), target.file, options.target);
   return target;
+}
+
+// "expected: ...; this file: ...", the figures the program shows.
+std::string ExpectedAndFound(const ContentIdentity& expected, const ContentIdentity& found, const std::string& what) {
+  return "expected: " + ContentIdentityText(expected) + "; " + what + ": " + ContentIdentityText(found);
+}
+
+// What a patch program that knows its file finds the target to be, read
+// before anything is written, as "Select file" reads it.
+enum class TargetIs { Unchecked, TheOriginal, AlreadyPatched, Another };
+
+TargetIs LookAtTarget(const StudiedPatch& patch, const ApplyOptions& options, const PathFacts& target,
+                      std::vector<std::string>& warnings) {
+  if (!patch.identity) return TargetIs::Unchecked;
+  ContentIdentity found;
+  try {
+    found = ReadIdentityOf(TargetFileRoutines(), target.file);
+  } catch (const FileError& error) {
+    throw Refusal("cannot read " + options.target + ": " + FileErrorReason(error));
+  }
+  if (found == patch.identity->original) return TargetIs::TheOriginal;
+  if (found == patch.identity->modified) return TargetIs::AlreadyPatched;
+  const std::string wrong = options.target + " is not the file this patch was made for (" +
+                            ExpectedAndFound(patch.identity->original, found, "this file") + ")";
+  if (!options.force) throw Refusal(wrong + "; --force patches it anyway");
+  warnings.push_back(wrong + ": patched all the same, as --force asks");
+  return TargetIs::Another;
+}
+
+// After the right file, the file written must be the file the patch makes.
+std::optional<std::string> WrongResult(const StudiedPatch& patch, const std::string& file, const std::string& what) {
+  const ContentIdentity result = ReadIdentityOf(TargetFileRoutines(), file);
+  if (result == patch.identity->modified) return std::nullopt;
+  return what + " is not what this patch makes (" + ExpectedAndFound(patch.identity->modified, result, "it has") + ")";
 }
 
 std::string NoRoomText(const std::string& target, const std::string& reason) {
@@ -90,6 +126,15 @@ int RunApply(const ApplyOptions& options) {
   const StudiedPatch patch =
       NamingAChangedInput([&] { return StudyPatchFile(mapped ? mapped->Bytes() : ByteSpan(copied), options.patch); });
   const PathFacts target = CheckTarget(options);
+  std::vector<std::string> warnings = patch.warnings;
+  const TargetIs targetIs = LookAtTarget(patch, options, target, warnings);
+  if (targetIs == TargetIs::AlreadyPatched) {
+    PrintWarnings(warnings);
+    std::printf("%s: already patched (%s): nothing to do\n", options.target.c_str(),
+                ContentIdentityText(patch.identity->modified).c_str());
+    return kDone;
+  }
+  const bool checkResult = targetIs == TargetIs::TheOriginal;
 
   OutputFiles output;
   const std::string backup = options.backup ? TargetBackupName(options.target) : std::string();
@@ -111,11 +156,29 @@ int RunApply(const ApplyOptions& options) {
     } catch (const FileError& error) {
       throw WriteFailure("cannot write " + options.target + ": " + FileErrorReason(error));
     }
+    if (checkResult) {
+      std::optional<std::string> wrong;
+      try {
+        wrong = WrongResult(patch, target.file, "the patched " + options.target);
+      } catch (const FileError& error) {
+        throw WriteFailure("cannot read " + options.target + " back: " + FileErrorReason(error));
+      }
+      if (wrong && writesBackup) *wrong += "; the backup copy " + backup + " holds the file as it was before patching";
+      if (wrong && !writesBackup && options.backup) {
+        *wrong += "; the backup copy " + backup + ", kept from before, holds the file as it was before its first patch";
+      }
+      if (wrong) throw WriteFailure(*wrong);
+    }
   } else {
     std::string copy;
     try {
       copy = output.StageCopy(options.target, target.file);
       WriteRecords(TargetFileRoutines(), patch, copy);
+      // Before it takes the target's place: a wrong result leaves the
+      // target as it was.
+      if (checkResult) {
+        if (const auto wrong = WrongResult(patch, copy, "the patched copy of " + options.target)) throw Refusal(*wrong);
+      }
     } catch (const NoRoomRefusal& refusal) {
       throw Refusal(NoRoomText(options.target, refusal.Reason()));
     } catch (const FileError& error) {
@@ -136,7 +199,7 @@ int RunApply(const ApplyOptions& options) {
     }
   }
 
-  PrintWarnings(patch.warnings);
+  PrintWarnings(warnings);
   if (writesBackup) {
     std::printf("%s: the backup copy of %s\n", backup.c_str(), options.target.c_str());
   } else if (options.backup) {
@@ -158,7 +221,11 @@ Command AddApplyCommand(CLI::App& pakwright) {
       "copy of TARGET beside it, which then takes TARGET's place in one step:\n"
       "TARGET is never left half-patched. --in-place writes into TARGET itself,\n"
       "for a folder without room for the copy. A backup kept from before is not\n"
-      "replaced, since it holds the file as it was before the first patch.");
+      "replaced, since it holds the file as it was before the first patch.\n"
+      "A patch program that knows the file it was made for (its size and CRC-32)\n"
+      "checks TARGET before it writes: another file is refused (--force patches\n"
+      "it anyway), one already patched is left alone; the file written is checked\n"
+      "before it takes TARGET's place.");
   auto options = std::make_shared<ApplyOptions>();
   apply->add_option("PATCH", options->patch, "the patch program (e.g. fix.exe) or IPS patch")
       ->required()
@@ -170,5 +237,6 @@ Command AddApplyCommand(CLI::App& pakwright) {
       ->needs(backup)
       ->option_text(" ");
   apply->add_flag("--in-place", options->inPlace, "writes the records into TARGET itself, as the program does");
+  apply->add_flag("--force", options->force, "patches a TARGET that is not the file the patch was made for");
   return {apply, [options] { return RunApply(*options); }};
 }

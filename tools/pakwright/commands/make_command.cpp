@@ -13,6 +13,7 @@
 #include "files/output_file.h"
 #include "files/shipped_files.h"
 #include "files/side_files.h"
+#include "ips/program_identity.h"
 #include "program/creation_date.h"
 #include "program/make_patch_program.h"
 #include "refusal.h"
@@ -23,6 +24,8 @@ struct MakeOptions {
   std::string program;
   // The patch: a file, or made from the two files it turns one into the other.
   std::string ips;
+  // With --ips: the file it is for, whose identity the program carries.
+  std::string expect;
   std::string original;
   std::string modified;
   bool keepTail = false;
@@ -64,13 +67,15 @@ int RunMake(const MakeOptions& options) {
                         SideFileName(options.out, kTextExtension), SideFileName(options.out, kPageExtension)};
   const std::string program = ProgramPath(options.program);
   const std::string& ips = options.ips;
+  const std::string& expect = options.expect;
   const std::string& original = options.original;
   const std::string& modified = options.modified;
   const std::string& picture = options.picture;
   const std::string page = options.html ? PagePath(options.page) : std::string();
   // What is read, the side files a page carries from before included: no
   // output may be any of them.
-  std::vector<std::string> inputs = {program, ips, original, modified, picture, options.music, options.text, page};
+  std::vector<std::string> inputs = {program,  ips,     expect,        original,
+                                     modified, picture, options.music, options.text, page};
   if (options.html && options.music.empty()) inputs.push_back(out.music);
   if (options.html && options.text.empty()) inputs.push_back(out.text);
   OutputFiles output;
@@ -82,10 +87,12 @@ int RunMake(const MakeOptions& options) {
   // Every input, in the order the work takes them.
   const Bytes programBytes = ReadWholeFile(program);
   std::optional<Bytes> ipsBytes;
+  std::optional<InputFile> expectFile;
   std::optional<InputFile> originalFile;
   std::optional<InputFile> modifiedFile;
   if (!ips.empty()) {
     ipsBytes = ReadWholeFile(ips);
+    if (!expect.empty()) expectFile.emplace(expect);
   } else {
     originalFile.emplace(original);
     modifiedFile.emplace(modified);
@@ -108,6 +115,7 @@ int RunMake(const MakeOptions& options) {
   request.program = {program, programBytes};
   if (ipsBytes) {
     request.patch = PatchFromIps{{ips, *ipsBytes}};
+    if (expectFile) request.expect = NamedInput{expect, expectFile->Bytes()};
   } else {
     request.patch = PatchFromFiles{{original, originalFile->Bytes()}, {modified, modifiedFile->Bytes()}, options.keepTail};
   }
@@ -129,6 +137,9 @@ int RunMake(const MakeOptions& options) {
   output.Commit();
 
   std::printf("%s: %s, created %s\n", out.program.c_str(), CountText(made.records, "record").c_str(), date.c_str());
+  if (made.identity) {
+    std::printf("%s: %s\n", out.program.c_str(), IdentityLine({made.identity, std::nullopt}).c_str());
+  }
   if (request.music) {
     std::printf("%s: the music, \"%s\", %s\n", out.music.c_str(), made.songTitle.c_str(),
                 CountText(made.songChannels, "channel").c_str());
@@ -149,13 +160,17 @@ Command AddMakeCommand(CLI::App& pakwright) {
   make->footer(
       "The program gets its creation date and picture stamped in, and the IPS\n"
       "patch appended: --ips, or the patch \"pakwright diff\" makes of --original\n"
-      "and --modified, with the same refusals. The music and the text go beside\n"
-      "it as NAME.xm and NAME.txt (NAME: its name without the extension), where\n"
-      "it looks for them. The picture is scaled to cover 318 x 224 with its centre\n"
-      "kept, or with --picture-fit shown whole on black. The module must load in\n"
-      "the program's own player. The text is written as the program shows it:\n"
-      "CR LF line ends, UTF-8 made Windows-1252. Every input is checked before\n"
-      "anything is written.");
+      "and --modified, with the same refusals. With --original and --modified,\n"
+      "or --ips with --expect, it also carries the size and CRC-32 of the file the\n"
+      "patch is for and of the file it makes of it: it then tells a wrong file,\n"
+      "or one already patched, before it writes a byte (--ips alone checks\n"
+      "nothing). The music and the text go beside it as NAME.xm and NAME.txt\n"
+      "(NAME: its name without the extension), where it looks for them. The\n"
+      "picture is scaled to cover 318 x 224 with its centre kept, or with\n"
+      "--picture-fit shown whole on black. The module must load in the\n"
+      "program's own player. The text is written as the program shows it: CR LF\n"
+      "line ends, UTF-8 made Windows-1252. Every input is checked before anything\n"
+      "is written.");
   auto options = std::make_shared<MakeOptions>();
   make->add_option("--program", options->program, "form.exe, without a patch (default: the one beside pakwright)")
       ->type_name("FILE");
@@ -163,6 +178,10 @@ Command AddMakeCommand(CLI::App& pakwright) {
   // is said in the descriptions and, when broken, in the error.
   CLI::Option* ips =
       make->add_option("--ips", options->ips, "the IPS patch it applies")->type_name("FILE")->option_text("FILE");
+  make->add_option("--expect", options->expect, "with --ips: the file it is for, which the program will check")
+      ->needs(ips)
+      ->type_name("FILE")
+      ->option_text("FILE");
   CLI::Option* original =
       make->add_option("--original", options->original, "or, for a patch made here: the file as it is")
           ->type_name("FILE")

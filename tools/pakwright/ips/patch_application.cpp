@@ -1,6 +1,7 @@
 #include "ips/patch_application.h"
 
 #include "files/system_reason.h"
+#include "ips/program_identity.h"
 #include "patch/ips_format.h"
 #include "patch/ips_walk.h"
 #include "patch/last_chance_report.h"
@@ -67,7 +68,20 @@ StudiedPatch StudyPatchFile(ByteSpan patchFile, const std::string& patchName) {
                                " bytes after the \"EOF\" marker at " + OffsetText(located->header + walk.end) +
                                " are not applied (the program never reads them)");
   }
+  const IdentityReading identity = IdentityOfProgram(patchFile);
+  studied.identity = identity.identity;
+  if (identity.damage) {
+    studied.warnings.push_back(patchName + ": its identity resource is damaged (" + *identity.damage +
+                               "), so the file it patches was not checked");
+  }
   return studied;
+}
+
+ContentIdentity ReadIdentityOf(FileRoutines& files, const std::string& file) {
+  OpenFile open(files, file);
+  const ContentIdentity identity = ReadContentIdentity(files, open.Handle());
+  open.Close();
+  return identity;
 }
 
 void CheckOpensForWriting(FileRoutines& files, const std::string& file, const std::string& name) {

@@ -6,10 +6,12 @@
 // then takes its name) is the command's choice.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "patch/byte_view.h"
+#include "patch/content_identity.h"
 #include "patch/file_routines.h"
 
 struct StudiedPatch {
@@ -17,12 +19,16 @@ struct StudiedPatch {
   // keeps).
   ByteSpan records;
   std::size_t count = 0;
+  // The file it was made for and the file it makes, when the patch program
+  // carries their identity.
+  std::optional<PatchIdentity> identity;
   std::vector<std::string> warnings;
 };
 
 // Finds the patch as the program finds it and walks all of it. Refuses,
 // naming the file, one that holds no patch and a payload that is broken
-// (naming the record and its offset as inspect does).
+// (naming the record and its offset as inspect does). A damaged identity
+// is warned of, and checks nothing.
 StudiedPatch StudyPatchFile(ByteSpan patchFile, const std::string& patchName);
 
 // Opens the file as "Patch!" opens its target, for reading and writing, and
@@ -33,6 +39,10 @@ void CheckOpensForWriting(FileRoutines& files, const std::string& file, const st
 // winning where they overlap, the file growing for records past its end.
 // A failure raises the FileError of the routine that failed.
 void WriteRecords(FileRoutines& files, const StudiedPatch& patch, const std::string& file);
+
+// A file's size and CRC-32, read once as "Select file" reads its target. A
+// failure raises the FileError of the routine that failed.
+ContentIdentity ReadIdentityOf(FileRoutines& files, const std::string& file);
 
 // The reason a file routine failed, in the program's own words where it
 // has them and in the system's for the rest.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "count_text.h"
+#include "ips/program_identity.h"
 #include "patch/ips_walk.h"
 #include "patch/patch_in_file.h"
 #include "patch/date_resource.h"
@@ -35,6 +36,7 @@ Inspection InspectPatchProgram(ByteSpan file, const std::string& name) {
   } catch (const PeImageError&) {
     // Not a Windows program: the payload is listed all the same.
   }
+  if (const std::string identity = IdentityLine(IdentityOfProgram(file)); !identity.empty()) out += identity + "\n";
   out += "number  offset  end offset   size  kind\n";
   for (std::size_t i = 0; i < walk.records.size(); ++i) {
     const IpsRecord& record = walk.records[i];

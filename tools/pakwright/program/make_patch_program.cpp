@@ -2,10 +2,12 @@
 
 #include "diff/checked_diff.h"
 #include "patch/file_name.h"
+#include "patch/resource_names.h"
 #include "picture/picture.h"
 #include "program/creation_date.h"
 #include "program/info_text_file.h"
 #include "program/music_check.h"
+#include "program/patch_identity.h"
 #include "program/patch_page.h"
 #include "program/program_stamp.h"
 #include "refusal.h"
@@ -30,6 +32,32 @@ ThePatch PatchOf(const MakeRequest& request, Bytes& held, std::vector<std::strin
 }
 
 Bytes Copy(ByteSpan bytes) { return Bytes(bytes.begin(), bytes.end()); }
+
+// The file the patch is for, when the request names one.
+std::optional<ByteSpan> OriginalOf(const MakeRequest& request) {
+  if (std::holds_alternative<PatchFromIps>(request.patch)) {
+    if (!request.expect) return std::nullopt;
+    return request.expect->bytes;
+  }
+  if (request.expect) throw Refusal("an expected file goes with a patch made elsewhere, not with the two files");
+  return std::get<PatchFromFiles>(request.patch).original.bytes;
+}
+
+// Stamps the identity of the file the patch is for into the program, when
+// the request names that file. A program without the resource (a form.exe
+// built before it) is made as it always was, checking nothing, unless the
+// identity is all that was asked for.
+std::optional<PatchIdentity> StampedIdentity(const MakeRequest& request, const ThePatch& patch, Bytes& program) {
+  const std::optional<ByteSpan> original = OriginalOf(request);
+  if (!original) return std::nullopt;
+  const PatchIdentity identity = PatchIdentityOf(*original, patch.bytes);
+  if (StampIdentity(program, request.program.name, identity)) return identity;
+  if (request.expect) {
+    throw Refusal(request.program.name + " has no " + kIdentityResourceName + " resource (a form.exe built " +
+                  "before the check of the file it patches), so it cannot carry " + request.expect->name + "'s identity");
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -74,6 +102,7 @@ MadePatchProgram MakePatchProgram(const MakeRequest& request) {
   // What concerns the patch itself comes first.
   warnings.insert(warnings.begin(), stamped.warnings.begin(), stamped.warnings.end());
   made.records = stamped.records;
+  made.identity = StampedIdentity(request, patch, stamped.bytes);
   Bytes page;
   if (request.page) {
     begin(MakeStep::Page);

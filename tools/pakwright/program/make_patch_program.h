@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "patch/byte_view.h"
+#include "patch/content_identity.h"
 #include "picture/picture_scaling.h"
 #include "program/named_input.h"
 
@@ -22,7 +23,7 @@ struct PatchFromIps {
   NamedInput ips;
 };
 // ... or made here from the file as the user has it and as it must become,
-// as pakwright diff makes it.
+// as pakwright diff makes it; the program carries their identity.
 struct PatchFromFiles {
   NamedInput original;
   NamedInput modified;
@@ -53,6 +54,11 @@ enum class MakeStep { Diff, Picture, Music, Text, Stamp, Page };
 struct MakeRequest {
   NamedInput program;  // form.exe, without a patch
   std::variant<PatchFromIps, PatchFromFiles> patch;
+  // With PatchFromIps, the file the patch is for, when given: the program
+  // then carries its identity and that of the file the patch makes of it,
+  // and checks the file it patches. Without it the program checks nothing,
+  // as ever.
+  std::optional<NamedInput> expect;
   std::string date;  // "MM/DD/YYYY H:MM:SS"
   std::optional<NamedInput> picture;
   PictureFit pictureFit = PictureFit::Cover;
@@ -81,6 +87,8 @@ struct MadePatchProgram {
   std::vector<std::string> warnings;
   // What the summary tells.
   std::size_t records = 0;
+  // What the program checks the file it patches against, when it does.
+  std::optional<PatchIdentity> identity;
   std::string songTitle;  // with music: as the player keeps it
   std::uint32_t songChannels = 0;
   std::vector<std::string> textChanges;  // with a text: what was changed in it
@@ -90,6 +98,7 @@ struct MadePatchProgram {
 // the program could not use, naming the input and why: a date of another
 // form, what pakwright diff refuses, a picture it cannot read, music the
 // program would not play, a broken patch, a program that is not form.exe, a
-// page that is not form.html. Raises InternalError when the diff's patch
-// fails its own check. Side files left from before are warned of.
+// page that is not form.html, an expected file for a program that cannot
+// carry its identity. Raises InternalError when the diff's patch fails its
+// own check. Side files left from before are warned of.
 MadePatchProgram MakePatchProgram(const MakeRequest& request);

@@ -1,5 +1,6 @@
 #include "program/patch_page.h"
 
+#include "ips/program_identity.h"
 #include "patch/ips_walk.h"
 #include "patch/date_resource.h"
 #include "patch/ips_format.h"
@@ -71,6 +72,10 @@ CheckedProgram CheckPatchProgram(ByteSpan program, const std::string& name) {
     checked.warnings.push_back(name + ": " + std::to_string(program.size() - end) + " bytes after the \"EOF\" " +
                                "marker at " +
                                OffsetText(end) + " go along (the program never reads them)");
+  }
+  // The page reads the identity from the program as the program does.
+  if (const auto damage = IdentityOfProgram(program).damage) {
+    checked.warnings.push_back("its identity resource is damaged (" + *damage + "): the page will check no file");
   }
   return checked;
 }

@@ -4,6 +4,7 @@
 
 #include "patch/ips_walk.h"
 #include "patch/date_resource.h"
+#include "patch/identity_resource.h"
 #include "patch/ips_format.h"
 #include "patch/payload.h"
 #include "patch/pe_resources.h"
@@ -39,6 +40,27 @@ void StampPicture(Bytes& image, const Bytes& pixels) {
 }
 
 }  // namespace
+
+bool StampIdentity(Bytes& program, const std::string& programName, const PatchIdentity& identity) {
+  std::vector<ResourceBytes> found;
+  try {
+    found = FindNamedResource(program, kResourceData, kIdentityResourceName);
+  } catch (const PeImageError& error) {
+    throw Refusal(programName + ": " + error.what());
+  }
+  if (found.empty()) return false;
+  for (const ResourceBytes& place : found) {
+    if (place.size != kIdentityResourceSize) {
+      throw Refusal(programName + ": the program's " + kIdentityResourceName + " resource has " +
+                    std::to_string(place.size) + " bytes, not " + std::to_string(kIdentityResourceSize));
+    }
+  }
+  const Bytes resource = IdentityResource(identity);
+  for (const ResourceBytes& place : found) {
+    std::copy(resource.begin(), resource.end(), program.begin() + static_cast<std::ptrdiff_t>(place.fileOffset));
+  }
+  return true;
+}
 
 StampedProgram StampPatchProgram(ByteSpan program, const std::string& programName, ByteSpan ips,
                                  const std::string& ipsName,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "patch/byte_view.h"
+#include "patch/content_identity.h"
 
 struct StampedProgram {
   Bytes bytes;
@@ -21,3 +22,9 @@ struct StampedProgram {
 StampedProgram StampPatchProgram(ByteSpan program, const std::string& programName, ByteSpan ips,
                                  const std::string& ipsName,
                                  const std::string& dateText, const std::optional<Bytes>& picturePixels);
+
+// Stamps the identity of the file the patch is for into a program
+// StampPatchProgram made, in place. False for a program without the
+// identity resource (a form.exe built before it), which stays as it is and
+// checks no file. Refuses a resource of another size.
+bool StampIdentity(Bytes& program, const std::string& programName, const PatchIdentity& identity);
