@@ -8,10 +8,12 @@
 //   read:  both files read whole into fresh memory, as a program that
 //          holds them must.
 //
-// Usage: diff-bench [folder] [pakwright]  (default: the system's temporary
-// folder, and the pakwright of this build). The files live in the page
-// cache after the first round; each figure is the median of several
-// rounds.
+// Usage: diff-bench [folder] [pakwright] [win32-build]  (default: the
+// system's temporary folder, and the pakwright of this build). The files
+// live in the page cache after the first round; each figure is the median
+// of several rounds. With the win32 build's folder it then prints, case by
+// case, diff and make of its pakwright.exe under Wine next to the Linux
+// build's (windows_build_timing.h).
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -35,6 +37,7 @@
 
 #include "bench_timing.h"
 #include "diff_cases.h"
+#include "windows_build_timing.h"
 
 extern char** environ;
 
@@ -169,6 +172,26 @@ std::vector<Run> TimeDiffs(const std::string& pakwright, const fs::path& origina
   return runs;
 }
 
+// Each case's diff and make, Linux and Windows under Wine; the ratios
+// whole, and beyond what Wine takes to start a program.
+void PrintUnderWine(const std::vector<std::pair<const char*, BuildTimes>>& rows, double wineStart) {
+  std::printf("\npakwright.exe under Wine next to the Linux build (Wine starts a program in %.1f ms)\n",
+              wineStart * 1e3);
+  std::printf("%-40s %8s %8s %6s %6s %8s %8s %6s %6s\n", "case", "diff ms", "exe ms", "ratio", "beyond", "make ms",
+              "exe ms", "ratio", "beyond");
+  double worst = 0, worstBeyond = 0;
+  for (const auto& [name, t] : rows) {
+    const double diff = t.windowsDiff / t.linuxDiff, make = t.windowsMake / t.linuxMake;
+    const double diffBeyond = (t.windowsDiff - wineStart) / t.linuxDiff;
+    const double makeBeyond = (t.windowsMake - wineStart) / t.linuxMake;
+    worst = std::max({worst, diff, make});
+    worstBeyond = std::max({worstBeyond, diffBeyond, makeBeyond});
+    std::printf("%-40s %8.1f %8.1f %5.2fx %5.2fx %8.1f %8.1f %5.2fx %5.2fx\n", name, t.linuxDiff * 1e3,
+                t.windowsDiff * 1e3, diff, diffBeyond, t.linuxMake * 1e3, t.windowsMake * 1e3, make, makeBeyond);
+  }
+  std::printf("worst: %.2fx the Linux build, %.2fx beyond Wine's start (goal at most 1.5x)\n", worst, worstBeyond);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -181,6 +204,8 @@ int main(int argc, char** argv) {
   }
   const fs::path folder = (argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path()) / "form-diff-bench";
   const std::string pakwright = argc > 2 ? argv[2] : PAKWRIGHT_PATH;
+  const fs::path win32Build = argc > 3 ? fs::path(argv[3]) : fs::path();
+  std::vector<std::pair<const char*, BuildTimes>> underWine;
   fs::remove_all(folder);
   fs::create_directories(folder);
   const fs::path original = folder / "original.bin", modified = folder / "modified.bin", patch = folder / "patch.ips";
@@ -211,8 +236,10 @@ int main(int argc, char** argv) {
                 static_cast<double>(ChangedBytes(c)) / mb, static_cast<double>(fs::file_size(patch)) / mb,
                 Records(patch), read * 1e3, diff * 1e3, diff / read, static_cast<double>(peak) / 1024.0);
     std::fflush(stdout);
+    if (!win32Build.empty()) underWine.push_back({c.name, TimeBothBuilds(pakwright, win32Build, original, modified, folder, kRounds)});
   }
   std::printf("worst: %.2fx the read (goal at most 2x)\n", worst);
+  if (!win32Build.empty()) PrintUnderWine(underWine, WineStartSeconds(win32Build, kRounds));
   fs::remove_all(folder);
   return 0;
 }
