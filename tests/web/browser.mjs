@@ -78,6 +78,18 @@ function installed(command, setup) {
 // A file for a file input: a path, or { name, buffer } built in code.
 const isPath = (file) => typeof file === 'string';
 
+// A download's file may vanish between listing and reading it.
+function whenPresent(read) {
+  try {
+    return read();
+  } catch (error) {
+    if (error.code === 'ENOENT') return undefined;
+    throw error;
+  }
+}
+const sizeIfPresent = (path) => whenPresent(() => statSync(path).size);
+const contentIfPresent = (path) => whenPresent(() => readFileSync(path));
+
 // In the page: the element a selector names, and what the tests ask of it.
 function elementFacts([selector, what, name]) {
   const found = document.querySelector(selector);
@@ -292,7 +304,8 @@ class FirefoxPage extends TestPage {
   }
 
   // Firefox tells of no download: the file is there once no ".part" is
-  // left and its size has stopped growing.
+  // left and its size has stopped growing. A name seen may still be one
+  // Firefox renames or removes a moment later: gone, it is waited past.
   async expectDownload(action) {
     const before = new Set(this.downloadNames());
     await action();
@@ -300,10 +313,11 @@ class FirefoxPage extends TestPage {
     let last = null;
     for (;;) {
       const name = this.downloadNames().find((candidate) => !before.has(candidate));
-      if (name !== undefined) {
-        const size = statSync(join(this.downloadFolder, name)).size;
+      const size = name === undefined ? undefined : sizeIfPresent(join(this.downloadFolder, name));
+      if (size !== undefined) {
         if (last?.name === name && last.size === size) {
-          return { name, bytes: readFileSync(join(this.downloadFolder, name)) };
+          const bytes = contentIfPresent(join(this.downloadFolder, name));
+          if (bytes !== undefined) return { name, bytes };
         }
         last = { name, size };
       }
