@@ -37,7 +37,17 @@ std::wstring Wide(const std::string& path) { return WideFromUtf8(path); }
 // "dist/.fix.exe.k3Xz9q": beside the file, hidden where a dot hides a name,
 // never the name of a file the user keeps there.
 std::string TemporaryName(const std::string& path) {
-  static std::mt19937 random(std::random_device{}());
+  // Seeded from the clock and the process: a name some file has already is
+  // passed over (CREATE_NEW), so the names need only differ from run to run,
+  // and the system's random source would first load a DLL of its own
+  // (advapi32: some milliseconds under Wine, in every run).
+  static std::mt19937 random = [] {
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    std::seed_seq seed{static_cast<std::uint32_t>(now.QuadPart), static_cast<std::uint32_t>(now.QuadPart >> 32),
+                       static_cast<std::uint32_t>(GetCurrentProcessId())};
+    return std::mt19937(seed);
+  }();
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   const fs::path target = PathFromUtf8(path);
   std::string name = ".";
