@@ -3,8 +3,10 @@
 # stb_headers and cli11_headers. Both live in /usr/include, which a cross
 # build must not search, since it holds the host's C library headers: there
 # each library's own folder is copied into the build tree and searched alone.
-find_path(STB_INCLUDE_DIR stb/stb_image.h REQUIRED NO_CMAKE_FIND_ROOT_PATH)
-find_path(CLI11_INCLUDE_DIR CLI/CLI.hpp REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+# Emscripten's toolchain leaves the host's system folders out of every
+# search, so the folder is named too.
+find_path(STB_INCLUDE_DIR stb/stb_image.h REQUIRED PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH)
+find_path(CLI11_INCLUDE_DIR CLI/CLI.hpp REQUIRED PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH)
 set(stb_dir ${STB_INCLUDE_DIR})
 set(cli11_dir ${CLI11_INCLUDE_DIR})
 if(CMAKE_CROSSCOMPILING)

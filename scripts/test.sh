@@ -21,13 +21,14 @@ cmake --preset win32 -DFORM_NATIVE_PAKWRIGHT="$native/tools/pakwright/pakwright"
 cmake --build --preset win32 -j "$jobs"
 
 echo "== web build and its tests in chromium and firefox-esr"
-cmake --preset web >/dev/null
+# maker.html carries the win32 build's form.exe, handed over by name.
+cmake --preset web -DFORM_WIN32_FORM_EXE="$root/build/win32/src/window/form.exe" >/dev/null
 cmake --build --preset web -j "$jobs"
 # The tests compare the page with the native build's xmrender and pakwright,
 # and make their patch programs of the win32 build's form.exe: each is
 # handed over by name, as the win32 tests get the native tools.
 (cd tests/web &&
-  FORM_WEB_PAGE="$root/build/web/form.html" FORM_EXE="$root/build/win32/src/window/form.exe" \
+  FORM_WEB_PAGE="$root/build/web/form.html" FORM_MAKER_PAGE="$root/build/web/maker.html" FORM_EXE="$root/build/win32/src/window/form.exe" \
   FORM_XMRENDER="$native/tools/xmrender/xmrender" FORM_PAKWRIGHT="$native/tools/pakwright/pakwright" \
   FORM_DEMO_TUNE="$native/tools/demotune/demotune.xm" npm test)
 

@@ -13,9 +13,9 @@
 #include "files/output_file.h"
 #include "files/shipped_files.h"
 #include "files/side_files.h"
-#include "ips/program_identity.h"
 #include "program/creation_date.h"
 #include "program/make_patch_program.h"
+#include "program/make_summary.h"
 #include "refusal.h"
 
 namespace {
@@ -136,20 +136,7 @@ int RunMake(const MakeOptions& options) {
   }
   output.Commit();
 
-  std::printf("%s: %s, created %s\n", out.program.c_str(), CountText(made.records, "record").c_str(), date.c_str());
-  if (made.identity) {
-    std::printf("%s: %s\n", out.program.c_str(), IdentityLine({made.identity, std::nullopt}).c_str());
-  }
-  if (request.music) {
-    std::printf("%s: the music, \"%s\", %s\n", out.music.c_str(), made.songTitle.c_str(),
-                CountText(made.songChannels, "channel").c_str());
-  }
-  if (request.text) {
-    std::string changes;
-    for (const std::string& change : made.textChanges) changes += (changes.empty() ? " (" : ", ") + change;
-    std::printf("%s: the information text%s\n", out.text.c_str(), changes.empty() ? "" : (changes + ")").c_str());
-  }
-  if (request.page) std::printf("%s: the page that runs it in a browser\n", out.page.c_str());
+  for (const std::string& line : MadeSummary(request, made)) std::printf("%s\n", line.c_str());
   return kDone;
 }
 
