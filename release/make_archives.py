@@ -3,19 +3,25 @@
 
 Each archive holds one folder, form-VERSION-windows/ or
 form-VERSION-linux-x86_64/, with the system's tools, the files both share
-(form.exe, form.html), README.txt and licences/NAME.txt. The bytes depend
-only on the files and the date given: the entries come in the order of
-their names, every time is the date, owners and permissions are fixed,
-and the text files have CR LF line ends.
+(form.exe, form.html), README.txt and licences/NAME.txt. The Linux archive
+adds to its README the part given (--linux-readme), and source/NAME.tar:
+the files git keeps of the tree given, as they stand (in a clean checkout,
+its last commit), in a folder NAME. The bytes depend only on the files and
+the date given: the entries come in the order of their names, every time
+is the date, owners and permissions are fixed, and the text files have
+CR LF line ends.
 
 usage: make_archives.py --version V --date EPOCH --readme README.txt
            [--both NAME=FILE]... [--licence NAME=FILE]... [--linux-licence NAME=FILE]...
+           [--linux-readme PART.txt] [--linux-source NAME=TREE]
            --windows ARCHIVE.zip NAME=FILE... --linux ARCHIVE.tar.gz NAME=FILE...
 """
 import argparse
 import gzip
 import io
 import os
+import subprocess
+import sys
 import tarfile
 import time
 import zipfile
@@ -42,12 +48,40 @@ def crlf(text):
     return text.replace(b"\n", b"\r\n")
 
 
-def contents(args, tools, licences, version):
+def tracked_files(tree):
+    """The files git keeps of the tree, as they stand there: {path: (bytes, executable)}."""
+    def git(*arguments):
+        return subprocess.run(["git", "-C", tree, *arguments], check=True, capture_output=True).stdout
+    if git("status", "--porcelain"):
+        print("make_archives.py: the tree differs from its last commit; the Linux archive's source is "
+              "the tree as it stands", file=sys.stderr)
+    files = {}
+    for record in git("ls-files", "--stage", "-z").split(b"\0"):
+        if not record:
+            continue
+        facts, _, path = record.partition(b"\t")
+        mode = facts.split()[0]
+        name = path.decode("utf-8")
+        if mode not in (b"100644", b"100755"):
+            raise SystemExit(f"make_archives.py: {name} is not a plain file (mode {mode.decode()})")
+        # One deleted and not yet committed is not built either.
+        if os.path.exists(os.path.join(tree, name)):
+            files[name] = (read(os.path.join(tree, name)), mode == b"100755")
+    return files
+
+
+def contents(args, tools, licences, version, linux):
     """The archive's files: {path inside the folder: (bytes, executable)}."""
     files = {name: (read(path), True) for name, path in tools.items()}
     files.update({name: (read(path), False) for name, path in pairs(args.both or []).items()})
-    readme = read(args.readme).replace(b"@VERSION@", version.encode("ascii"))
+    readme = read(args.readme)
+    if linux and args.linux_readme:
+        readme += read(args.linux_readme)
+    readme = readme.replace(b"@VERSION@", version.encode("ascii"))
     files["README.txt"] = (crlf(readme), False)
+    if linux and args.linux_source:
+        for name, tree in pairs([args.linux_source]).items():
+            files[f"source/{name}.tar"] = (write_tar(name, tracked_files(tree), args.date), False)
     for name, path in pairs(licences).items():
         files[f"licences/{name}.txt"] = (crlf(read(path)), False)
     return files
@@ -85,25 +119,35 @@ def write_zip(folder, files, date):
     return buffer.getvalue()
 
 
+def put_tar(folder, files, date, fileobj):
+    with tarfile.open(fileobj=fileobj, mode="w", format=tarfile.USTAR_FORMAT) as archive:
+        for name, file in entries(folder, files):
+            info = tarfile.TarInfo(name.rstrip("/"))
+            info.mtime = date
+            info.uid = info.gid = 0
+            info.uname = info.gname = "root"
+            if file is None:
+                info.type = tarfile.DIRTYPE
+                info.mode = 0o755
+                archive.addfile(info)
+            else:
+                data, executable = file
+                info.mode = 0o755 if executable else 0o644
+                info.size = len(data)
+                archive.addfile(info, io.BytesIO(data))
+
+
+def write_tar(folder, files, date):
+    buffer = io.BytesIO()
+    put_tar(folder, files, date, buffer)
+    return buffer.getvalue()
+
+
 def write_tar_gz(folder, files, date):
     buffer = io.BytesIO()
     # No name and the fixed date in the gzip header.
     with gzip.GzipFile(filename="", mode="wb", fileobj=buffer, mtime=date, compresslevel=9) as packed:
-        with tarfile.open(fileobj=packed, mode="w", format=tarfile.USTAR_FORMAT) as archive:
-            for name, file in entries(folder, files):
-                info = tarfile.TarInfo(name.rstrip("/"))
-                info.mtime = date
-                info.uid = info.gid = 0
-                info.uname = info.gname = "root"
-                if file is None:
-                    info.type = tarfile.DIRTYPE
-                    info.mode = 0o755
-                    archive.addfile(info)
-                else:
-                    data, executable = file
-                    info.mode = 0o755 if executable else 0o644
-                    info.size = len(data)
-                    archive.addfile(info, io.BytesIO(data))
+        put_tar(folder, files, date, packed)
     return buffer.getvalue()
 
 
@@ -124,6 +168,8 @@ def main():
     parser.add_argument("--both", action="append")
     parser.add_argument("--licence", action="append", default=[])
     parser.add_argument("--linux-licence", action="append", default=[])
+    parser.add_argument("--linux-readme")
+    parser.add_argument("--linux-source")
     parser.add_argument("--windows", nargs="+", required=True)
     parser.add_argument("--linux", nargs="+", required=True)
     args = parser.parse_args()
@@ -134,7 +180,7 @@ def main():
             raise SystemExit(f"make_archives.py: {target} should end in {suffix}")
         licences = args.licence + ([] if windows else args.linux_licence)
         folder = f"form-{args.version}-{system}"
-        put(target, write(folder, contents(args, pairs(tools), licences, args.version), args.date))
+        put(target, write(folder, contents(args, pairs(tools), licences, args.version, not windows), args.date))
 
 
 if __name__ == "__main__":

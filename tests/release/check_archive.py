@@ -7,8 +7,9 @@ the modified file byte for byte. Its xmrender renders the music given.
 
 Besides: one folder in the archive; README.txt with CR LF line ends; the
 licences of CLI11 and stb; no path of the machine that built it in any
-file; the Linux tools linked statically. With --wine the tools are the
-Windows ones, run under Wine.
+file; the Linux tools linked statically, with the C library's licence,
+their source and the script that relinks them. With --wine the tools are
+the Windows ones, run under Wine.
 
 usage: check_archive.py ARCHIVE [--wine] --version V [--song SONG.xm] [--forbid TEXT]...
 """
@@ -112,6 +113,21 @@ def main():
         if not args.wine:
             for tool in ("pakwright", "xmrender"):
                 expect(statically_linked(os.path.join(folder, tool)), f"{tool} is linked statically")
+            # What the C library's licence asks of tools linked with it:
+            # its text, their source, and a way to link them with another
+            # build of it (which release.source.linux runs).
+            for name in ("licences/glibc.txt", "licences/LGPL-2.1.txt", "source/build-tools.sh",
+                         f"source/form-{args.version}.tar"):
+                expect(name in held, f"the archive holds {name}")
+            expect(b"linked statically with the GNU C Library" in readme and b"licences/LGPL-2.1.txt" in readme
+                   and b"sh source/build-tools.sh" in readme, "README.txt says how to relink the tools")
+            source = os.path.join(folder, f"source/form-{args.version}.tar")
+            if os.path.exists(source):
+                with tarfile.open(source) as packed:
+                    names = set(packed.getnames())
+                for name in ("CMakeLists.txt", "CMakePresets.json", "tools/pakwright/main.cpp",
+                             "tools/xmrender/xmrender.cpp", "src/patch/crc32.cpp"):
+                    expect(f"form-{args.version}/{name}" in names, f"the source holds {name}")
 
         def run(tool, *arguments):
             command = [os.path.join(folder, tool + exe), *arguments]

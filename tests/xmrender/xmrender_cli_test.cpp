@@ -1,11 +1,12 @@
 // xmrender as a user runs it: usage errors, modules that fail to load, the
-// WAV it writes and the --info report.
+// WAV it writes (whole or not at all) and the --info report.
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "small_disk.h"
 #include "tool_under_test.h"
 #include "xm_writer.h"
 
@@ -26,10 +28,14 @@ struct Result {
   std::string out;  // standard output and error together
 };
 
+constexpr const char* kToolVariable = "FORM_XMRENDER_UNDER_TEST";
+
 // Runs xmrender with the arguments (each quoted for the shell): this
-// build's, or FORM_XMRENDER_UNDER_TEST.
-Result RunXmRender(const std::vector<std::string>& args) {
-  std::string command = ToolUnderTest("FORM_XMRENDER_UNDER_TEST", XMRENDER_PATH);
+// build's, or FORM_XMRENDER_UNDER_TEST; with a fault injected
+// (fault_shim.cpp) when one is named.
+Result RunXmRender(const std::vector<std::string>& args, const std::string& fault = "") {
+  std::string command = ToolUnderTest(kToolVariable, XMRENDER_PATH);
+  if (!fault.empty()) command = "LD_PRELOAD='" FAULT_SHIM_PATH "' FORM_FAULT='" + fault + "' " + command;
   for (const std::string& arg : args) command += " '" + arg + "'";
   command += " 2>&1";
   Result result;
@@ -208,6 +214,67 @@ TEST_F(XmRender, SongEndingWithinTheFirstSixteenBlocksIsNeverStartedWithoutLoop)
   // Played once without --noloop, what was rendered is kept.
   ASSERT_EQ(RunXmRender({song, "-o", Path("once.wav")}).status, 0);
   EXPECT_EQ(ReadAll(Path("once.wav")).size(), 44u + 5760 / 1024 * 4096);
+}
+
+// The WAV is checked before the render begins, as pakwright checks its
+// outputs: a folder, or the module itself, is refused and nothing written.
+TEST_F(XmRender, AnOutputThatMustNotBeReplacedIsRefusedFirst) {
+  std::string song = Write("tune.xm", xmwriter::WriteXm(Tune()));
+  fs::create_directories(Path("folder"));
+  const struct {
+    std::string output;
+    std::string says;
+  } cases[] = {
+      {Path("folder"), "xmrender: cannot write " + Path("folder") + ": it is a folder\n"},
+      {song, "xmrender: " + song + " is " + song + " itself: the WAV would replace it\n"},
+  };
+  for (const auto& c : cases) {
+    Result r = RunXmRender({song, "-o", c.output, "--seconds", "1"});
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(r.out, c.says);
+  }
+  EXPECT_EQ(ReadAll(song), xmwriter::WriteXm(Tune()));
+  EXPECT_TRUE(fs::is_empty(Path("folder")));
+  // A folder that is not there yet is made for it.
+  ASSERT_EQ(RunXmRender({song, "-o", Path("new/sub/out.wav"), "--seconds", "0.1"}).status, 0);
+  EXPECT_EQ(ReadAll(Path("new/sub/out.wav")).size(), 44u + 5 * 4096);
+}
+
+// What stood under the WAV's name stays whole when a render cannot be
+// written to its end (here a disk that fills up for real), and no
+// temporary file is left beside it.
+TEST_F(XmRender, ARenderThatFailsKeepsTheOldWavWhole) {
+  SmallDisk disk(256 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Refusal();
+  std::string song = Write("tune.xm", xmwriter::WriteXm(Tune()));
+  const std::string wav = disk.Path("song.wav");
+  const std::vector<uint8_t> older(100 * 1024, 7);
+  std::ofstream(wav, std::ios::binary).write(reinterpret_cast<const char*>(older.data()),
+                                             static_cast<std::streamsize>(older.size()));
+  Result r = RunXmRender({song, "-o", wav, "--seconds", "10"});
+  EXPECT_EQ(r.status, 1) << r.out;
+  // The path as the system names it (under Wine, its drive letter).
+  EXPECT_EQ(r.out.rfind("xmrender: cannot write ", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("song.wav: "), std::string::npos) << r.out;
+  EXPECT_EQ(ReadAll(wav), older);
+  const auto onDisk = fs::directory_iterator(disk.Path(""));
+  EXPECT_EQ(std::distance(begin(onDisk), end(onDisk)), 1);
+}
+
+// An interrupt while the render is written (Ctrl+C) removes its temporary
+// file before xmrender ends, and the old WAV stays as it was.
+TEST_F(XmRender, AnInterruptedRenderLeavesTheOldWavAndNoTemporary) {
+  if (WindowsToolUnderTest(kToolVariable)) GTEST_SKIP() << "the fault is injected into Linux programs";
+  std::string song = Write("tune.xm", xmwriter::WriteXm(Tune()));
+  Write("song.wav", {'o', 'l', 'd'});
+  // The second megabyte of the render.
+  Result r = RunXmRender({song, "-o", Path("song.wav"), "--seconds", "10"}, "write:2:INT");
+  EXPECT_NE(r.status, 0) << r.out;
+  EXPECT_EQ(ReadAll(Path("song.wav")), (std::vector<uint8_t>{'o', 'l', 'd'}));
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"song.wav", "tune.xm"}));
 }
 
 TEST_F(XmRender, InfoDescribesTheModule) {

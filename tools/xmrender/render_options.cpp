@@ -45,7 +45,10 @@ void AddRenderOptions(CLI::App& app, RenderOptions& options) {
       "looping. --noloop stops at the end of the song as a song played without\n"
       "looping does: the player starts no song that ends within its first 16\n"
       "blocks.\n"
-      "Exit codes: 0 done, 1 the module cannot be read or loaded, 2 usage.");
+      "The WAV is written whole or not at all: to a temporary file beside it,\n"
+      "which takes its name once the render is done.\n"
+      "Exit codes: 0 done, 1 the module cannot be read or loaded or the WAV\n"
+      "cannot be written, 2 usage.");
   app.set_help_flag("-h,--help", "shows this help");
 
   app.add_option("song.xm", options.input, "the XM module")->required()->option_text(" ");

@@ -1,13 +1,8 @@
 #include "wav_file.h"
 
 #include <bit>
-#include <cerrno>
-#include <cstring>
-#include <vector>
 
-#include <sys/stat.h>
-
-#include "console/utf8_file.h"
+#include "refusal.h"
 
 namespace {
 
@@ -29,39 +24,18 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
 }
 void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
 
-std::string Reason() { return std::strerror(errno); }
-
 }  // namespace
 
-WavFile::~WavFile() { Discard(); }
-
-bool WavFile::Open(const std::string& path, uint32_t frameRate, std::string& error) {
-  path_ = path;
-  frameRate_ = frameRate;
-  dataBytes_ = 0;
-  if (path == "-") {
-    // Streamed: a pipe cannot be rewound, so the header keeps size 0.
-    file_ = stdout;
-    removable_ = false;
-  } else {
-    file_ = OpenUtf8(path, "wb");
-    if (file_ == nullptr) {
-      error = "cannot create '" + path + "': " + Reason();
-      return false;
-    }
-  }
-  // Large writes: far fewer system calls per second of audio.
-  std::setvbuf(file_, nullptr, _IOFBF, kWriteBuffer);
-  if (file_ == stdout) return WriteHeader(error);
-  // Only a regular file is ever deleted again (never a device like /dev/null).
-  struct stat info {};
-  removable_ = fstat(fileno(file_), &info) == 0 && S_ISREG(info.st_mode);
-  return WriteHeader(error);
+WavFile::WavFile(PartWriter& out, const std::string& name, bool rewritable, uint32_t frameRate)
+    : out_(out), name_(name), rewritable_(rewritable), frameRate_(frameRate) {
+  held_.reserve(kWriteBuffer);
+  held_ = Header();
 }
 
-bool WavFile::WriteHeader(std::string& error) {
-  uint32_t data = static_cast<uint32_t>(dataBytes_);
+std::vector<uint8_t> WavFile::Header() const {
+  const auto data = static_cast<uint32_t>(dataBytes_);
   std::vector<uint8_t> header;
+  header.reserve(kHeaderBytes);
   PutTag(header, "RIFF");
   Put32(header, kHeaderBytes - 8 + data);
   PutTag(header, "WAVE");
@@ -75,51 +49,28 @@ bool WavFile::WriteHeader(std::string& error) {
   Put16(header, kBitsPerSample);
   PutTag(header, "data");
   Put32(header, data);
-  if (std::fwrite(header.data(), 1, header.size(), file_) != header.size()) {
-    error = "cannot write '" + path_ + "': " + Reason();
-    return false;
-  }
-  return true;
+  return header;
 }
 
-bool WavFile::Write(const int16_t* samples, size_t count, std::string& error) {
-  size_t bytes = count * sizeof(int16_t);
-  if (dataBytes_ + bytes > kMaxDataBytes) {
-    error = "'" + path_ + "' would exceed the 4 GiB a WAV file can hold";
-    return false;
-  }
-  size_t written = 0;
+void WavFile::Write(const int16_t* samples, size_t count) {
+  const uint64_t bytes = uint64_t{count} * sizeof(int16_t);
+  if (dataBytes_ + bytes > kMaxDataBytes) throw Refusal(name_ + " would exceed the 4 GiB a WAV file can hold");
   if constexpr (std::endian::native == std::endian::little) {
-    written = std::fwrite(samples, sizeof(int16_t), count, file_);
+    const auto* raw = reinterpret_cast<const uint8_t*>(samples);
+    held_.insert(held_.end(), raw, raw + bytes);
   } else {
-    std::vector<uint8_t> le;
-    for (size_t i = 0; i < count; ++i) Put16(le, static_cast<uint16_t>(samples[i]));
-    written = std::fwrite(le.data(), 2, count, file_);
-  }
-  if (written != count) {
-    error = "cannot write '" + path_ + "': " + Reason();
-    return false;
+    for (size_t i = 0; i < count; ++i) Put16(held_, static_cast<uint16_t>(samples[i]));
   }
   dataBytes_ += bytes;
-  return true;
+  if (held_.size() >= kWriteBuffer) Flush();
 }
 
-bool WavFile::Finish(std::string& error) {
-  // Seeking fails on pipes; their header keeps size 0.
-  if (path_ != "-" && std::fseek(file_, 0, SEEK_SET) == 0 && !WriteHeader(error)) return false;
-  std::FILE* file = file_;
-  file_ = nullptr;
-  if (std::fclose(file) != 0) {
-    error = "cannot write '" + path_ + "': " + Reason();
-    if (removable_) RemoveUtf8(path_);
-    return false;
-  }
-  return true;
+void WavFile::Flush() {
+  out_.Append(held_);
+  held_.clear();
 }
 
-void WavFile::Discard() {
-  if (file_ == nullptr) return;
-  std::fclose(file_);
-  file_ = nullptr;
-  if (removable_) RemoveUtf8(path_);
+void WavFile::Finish() {
+  Flush();
+  if (rewritable_) out_.Overwrite(0, Header());
 }

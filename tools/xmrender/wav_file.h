@@ -1,34 +1,37 @@
 #pragma once
-// A 16-bit stereo PCM WAV file written block by block; the header's sizes
-// are filled in when the file is finished.
+// A 16-bit stereo PCM WAV file written block by block, a megabyte at a time
+// for far fewer system calls per second of audio; the header's sizes are
+// written again when the file is finished, where the output can be
+// rewritten (not a stream: there they stay 0).
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
+#include <vector>
+
+#include "files/temporary_file.h"
 
 class WavFile {
  public:
-  WavFile() = default;
+  // Writes the header, its sizes 0 for now, to out; name is the file's in
+  // messages.
+  WavFile(PartWriter& out, const std::string& name, bool rewritable, uint32_t frameRate);
   WavFile(const WavFile&) = delete;
   WavFile& operator=(const WavFile&) = delete;
-  ~WavFile();
 
-  // Creates the file with a provisional header. False with `error` set when
-  // it cannot be created.
-  bool Open(const std::string& path, uint32_t frameRate, std::string& error);
-  // Appends interleaved left/right samples.
-  bool Write(const int16_t* samples, size_t count, std::string& error);
-  // Writes the final sizes and closes the file.
-  bool Finish(std::string& error);
-  // Closes and deletes an unfinished file.
-  void Discard();
+  // Appends interleaved left/right samples. Refuses (Refusal) more than a
+  // WAV file can hold.
+  void Write(const int16_t* samples, size_t count);
+  // Writes the samples held back, then the final sizes into the header.
+  void Finish();
 
  private:
-  bool WriteHeader(std::string& error);
+  std::vector<uint8_t> Header() const;
+  void Flush();
 
-  std::FILE* file_ = nullptr;
-  std::string path_;
-  uint32_t frameRate_ = 0;
+  PartWriter& out_;
+  std::string name_;
+  bool rewritable_;
+  uint32_t frameRate_;
   uint64_t dataBytes_ = 0;
-  bool removable_ = false;
+  std::vector<uint8_t> held_;  // written, not yet handed to out_
 };

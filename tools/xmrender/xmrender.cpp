@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,10 +20,13 @@
 #include "console/tool_main.h"
 #include "console/utf8_file.h"
 #include "console/utf8_path.h"
+#include "files/output_file.h"
+#include "files/temporary_file.h"
 #include "player/control/loaded_song.h"
 #include "player/control/player_entries.h"
 #include "player/load/load_refusal.h"
 #include "player/output_format.h"
+#include "refusal.h"
 #include "render_options.h"
 #include "song_info.h"
 #include "wav_file.h"
@@ -121,24 +125,25 @@ uint32_t BlocksFor(double seconds) {
   return static_cast<uint32_t>(std::ceil(seconds * kFrameRate / kBlockFrames));
 }
 
-int Render(const RenderOptions& options) {
-  std::string error;
-  std::optional<LoadedSong> song = LoadModule(options.input, error);
-  if (!song) {
-    Fail(error);
-    return kExitFailure;
+// Standard output, for -o -: a stream, which cannot be rewound.
+class StandardOutput final : public PartWriter {
+ public:
+  void Append(ByteSpan bytes) override {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) Refuse();
   }
+  void Overwrite(std::uint64_t, ByteSpan) override { throw InternalError("standard output cannot be rewound"); }
+  void Finish() {
+    if (std::fflush(stdout) != 0) Refuse();
+  }
+
+ private:
+  [[noreturn]] static void Refuse() { throw Refusal(std::string("cannot write -: ") + std::strerror(errno)); }
+};
+
+// The song's blocks into the WAV, as the options ask, and its end.
+void RenderInto(LoadedSong& song, const RenderOptions& options, WavFile& wav) {
   // Played once (no --seconds), the song stops at its end as without looping.
-  bool once = !options.seconds.has_value();
-  song->SetNoLoop(options.noLoop || once);
-  if (options.volume) SetSongVolume(song->Player(), *options.volume);
-
-  WavFile wav;
-  if (!wav.Open(options.output, kFrameRate, error)) {
-    Fail(error);
-    return kExitFailure;
-  }
-
+  const bool once = !options.seconds.has_value();
   const uint32_t maxBlocks = BlocksFor(once ? kOnceLimitSeconds : *options.seconds);
   // The player starts no song that ends within its pre-fill of 16 blocks, so
   // with --noloop those blocks are held back until the 16th is done.
@@ -147,7 +152,7 @@ int Render(const RenderOptions& options) {
   uint32_t blocks = 0;
   Progress progress(once ? 0.0 : *options.seconds);
   for (; blocks < maxBlocks; ++blocks) {
-    const int16_t* block = song->NextBlock();
+    const int16_t* block = song.NextBlock();
     if (block == nullptr) {
       ended = true;
       break;
@@ -155,16 +160,11 @@ int Render(const RenderOptions& options) {
     bool holdBack = options.noLoop && blocks < kRingBlocks;
     if (holdBack) {
       preFill.insert(preFill.end(), block, block + kBlockSamples);
-      if (blocks + 1 == kRingBlocks && !wav.Write(preFill.data(), preFill.size(), error)) break;
-    } else if (!wav.Write(block, kBlockSamples, error)) {
-      break;
+      if (blocks + 1 == kRingBlocks) wav.Write(preFill.data(), preFill.size());
+    } else {
+      wav.Write(block, kBlockSamples);
     }
     progress.Update(static_cast<double>(blocks + 1) * kBlockFrames / kFrameRate);
-  }
-  if (!error.empty()) {
-    Fail(error);
-    wav.Discard();
-    return kExitFailure;
   }
   if (options.noLoop && blocks < kRingBlocks) {
     if (ended) {
@@ -172,10 +172,8 @@ int Render(const RenderOptions& options) {
                    "xmrender: note: the song ends within the player's first %u blocks, so the "
                    "player never starts it; the WAV holds no audio\n",
                    kRingBlocks);
-    } else if (!wav.Write(preFill.data(), preFill.size(), error)) {
-      Fail(error);
-      wav.Discard();
-      return kExitFailure;
+    } else {
+      wav.Write(preFill.data(), preFill.size());
     }
   }
   if (once && !ended) {
@@ -184,8 +182,54 @@ int Render(const RenderOptions& options) {
                  "(--seconds sets the length)\n",
                  kOnceLimitSeconds);
   }
-  if (!wav.Finish(error)) {
-    Fail(error);
+  wav.Finish();
+}
+
+// A WAV file is written as pakwright writes its outputs: its place checked
+// before anything else, the render written to a temporary file beside it,
+// synced, which then takes its name; a render that fails or is
+// interrupted leaves what stood there as it was, and no temporary.
+void RenderToFile(LoadedSong& song, const RenderOptions& options, OutputFiles& output) {
+  output.StageInParts(options.output, FileMode::Data, [&](PartWriter& file) {
+    WavFile wav(file, options.output, true, kFrameRate);
+    RenderInto(song, options, wav);
+  });
+  output.Commit();
+}
+
+int Render(const RenderOptions& options) {
+  try {
+    OutputFiles output;
+    const bool toFile = options.output != "-";
+    if (toFile) output.Plan(options.output, "the WAV", {options.input});
+    std::string error;
+    std::optional<LoadedSong> song = LoadModule(options.input, error);
+    if (!song) {
+      Fail(error);
+      return kExitFailure;
+    }
+    song->SetNoLoop(options.noLoop || !options.seconds.has_value());
+    if (options.volume) SetSongVolume(song->Player(), *options.volume);
+    if (toFile) {
+      RenderToFile(*song, options, output);
+    } else {
+      // Streamed: the header keeps the sizes 0.
+      StandardOutput out;
+      WavFile wav(out, "-", false, kFrameRate);
+      RenderInto(*song, options, wav);
+      out.Finish();
+    }
+  } catch (const Refusal& refusal) {
+    Fail(refusal.what());
+    return kExitFailure;
+  } catch (const WriteFailure& failure) {
+    Fail(failure.what());
+    return kExitFailure;
+  } catch (const InternalError& error) {
+    Fail(std::string("internal error: ") + error.what());
+    return kExitFailure;
+  } catch (const std::bad_alloc&) {
+    Fail("not enough memory");
     return kExitFailure;
   }
   return 0;

@@ -72,6 +72,42 @@ TEST_F(OutputFilesTest, WithoutACommitNothingStaysNotEvenTheFolders) {
   EXPECT_EQ(Read("fix.exe"), "older");
 }
 
+// A file too large to be held whole (a render) is written a part at a time,
+// its start written again at the end; it takes its name as any other. Work
+// that fails while writing it leaves the old file whole and no temporary.
+TEST_F(OutputFilesTest, AFileWrittenInPartsTakesItsNameWholeOrNotAtAll) {
+  Write("song.wav", "older");
+  {
+    OutputFiles output;
+    output.Plan(At("song.wav"), "the WAV", {});
+    output.StageInParts(At("song.wav"), FileMode::Data, [](PartWriter& file) {
+      file.Append(Bytes{'?', '?', '?', '-'});
+      file.Append(Bytes{'p', 'a', 'r', 't', 's'});
+      file.Overwrite(0, Bytes{'a', 'l', 'l'});
+      file.Append(Bytes{'!'});
+    });
+    EXPECT_EQ(Read("song.wav"), "older");  // not before the commit
+    output.Commit();
+  }
+  EXPECT_EQ(Files(), std::vector<std::string>{"song.wav"});
+  EXPECT_EQ(Read("song.wav"), "all-parts!");
+
+  struct RenderFailed {};
+  EXPECT_THROW(
+      {
+        OutputFiles output;
+        output.Plan(At("song.wav"), "the WAV", {});
+        output.StageInParts(At("song.wav"), FileMode::Data, [](PartWriter& file) {
+          file.Append(Bytes(100000, 'x'));
+          throw RenderFailed{};
+        });
+        output.Commit();
+      },
+      RenderFailed);
+  EXPECT_EQ(Files(), std::vector<std::string>{"song.wav"});
+  EXPECT_EQ(Read("song.wav"), "all-parts!");
+}
+
 TEST_F(OutputFilesTest, AFileThatCannotBeWrittenIsRefusedAndTakesTheOthersWithIt) {
   Write("plain", "a file, not a folder");
   try {

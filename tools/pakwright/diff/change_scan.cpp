@@ -1,159 +1,153 @@
 #include "diff/change_scan.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <bit>
-#include <cstring>
+#include <limits>
 
 namespace {
 
-// The searches read eight bytes at a time; the first byte in file order is
-// the lowest one of a little-endian word.
-static_assert(std::endian::native == std::endian::little, "the word searches assume a little-endian machine");
+// Every build has SSE2 (-msse2; WebAssembly's SIMD in the browser): 16
+// bytes are compared in one step, as 16 bits of a mask, lowest byte
+// lowest, also where the machine's word is 32 bits.
+constexpr std::int64_t kLane = 16;
+constexpr unsigned kWholeLane = 0xFFFF;
 
-constexpr std::uint64_t kOnes = 0x0101010101010101u;
-constexpr std::uint64_t kHighs = 0x8080808080808080u;
+__m128i Lane(const std::uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
 
-std::uint64_t Word(const std::uint8_t* at) {
-  std::uint64_t word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
+// A bit for each of the 16 bytes where a and b agree.
+unsigned AgreeingBits(__m128i a, __m128i b) { return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))); }
 
-// Lowest byte of the word that is zero gets its high bit set; bytes above
-// it may show false marks, which the lowest one never is.
-std::uint64_t ZeroMarks(std::uint64_t word) { return (word - kOnes) & ~word & kHighs; }
-
-std::int64_t ByteIndex(std::uint64_t marks) { return std::countr_zero(marks) / 8; }
-
-// Skips whole words in [from, to) whose picked bytes hold no non-zero byte
-// (kWantZero false) or no zero byte (kWantZero true); returns the position
-// of the first such byte, or where fewer than eight bytes are left.
-template <bool kWantZero, typename Pick>
-std::int64_t Search(std::int64_t from, std::int64_t to, Pick pick) {
-  constexpr std::int64_t kBlock = 32;
-  const auto marks = [](std::uint64_t word) { return kWantZero ? ZeroMarks(word) : word; };
-  while (to - from >= kBlock) {
-    const std::uint64_t any = marks(pick(from)) | marks(pick(from + 8)) | marks(pick(from + 16)) |
-                              marks(pick(from + 24));
-    if (any != 0) break;
-    from += kBlock;
+// The first position in [from, to) that found(at), the bits of the bytes
+// sought in the lane from at on, marks; to when there is none. A range
+// shorter than a lane is left to the caller: from comes back.
+template <typename Found>
+std::int64_t Search(std::int64_t from, std::int64_t to, Found found) {
+  if (to - from < kLane) return from;
+  while (to - from >= 4 * kLane) {
+    if ((found(from) | found(from + kLane) | found(from + 2 * kLane) | found(from + 3 * kLane)) != 0) break;
+    from += 4 * kLane;
   }
-  while (to - from >= 8) {
-    const std::uint64_t found = marks(pick(from));
-    if (found != 0) return from + ByteIndex(found);
-    from += 8;
+  const std::int64_t lastLane = to - kLane;
+  for (; from < lastLane; from += kLane) {
+    const unsigned bits = found(from);
+    if (bits != 0) return from + std::countr_zero(bits);
   }
-  return from;
+  // The last lane ends at to, over bytes passed already, none of them
+  // sought.
+  const unsigned bits = found(lastLane);
+  return bits != 0 ? lastLane + std::countr_zero(bits) : to;
 }
 
 }  // namespace
 
 std::int64_t FirstDifference(const std::uint8_t* a, const std::uint8_t* b, std::int64_t from, std::int64_t to) {
-  from = Search<false>(from, to, [&](std::int64_t at) { return Word(a + at) ^ Word(b + at); });
+  from = Search(from, to, [&](std::int64_t at) { return AgreeingBits(Lane(a + at), Lane(b + at)) ^ kWholeLane; });
   while (from < to && a[from] == b[from]) ++from;
   return from;
 }
 
 std::int64_t FirstAgreement(const std::uint8_t* a, const std::uint8_t* b, std::int64_t from, std::int64_t to) {
-  from = Search<true>(from, to, [&](std::int64_t at) { return Word(a + at) ^ Word(b + at); });
+  from = Search(from, to, [&](std::int64_t at) { return AgreeingBits(Lane(a + at), Lane(b + at)); });
   while (from < to && a[from] != b[from]) ++from;
   return from;
 }
 
 std::int64_t FirstOther(const std::uint8_t* bytes, std::uint8_t value, std::int64_t from, std::int64_t to) {
-  const std::uint64_t spread = kOnes * value;
-  from = Search<false>(from, to, [&](std::int64_t at) { return Word(bytes + at) ^ spread; });
+  const __m128i spread = _mm_set1_epi8(static_cast<char>(value));
+  from = Search(from, to, [&](std::int64_t at) { return AgreeingBits(Lane(bytes + at), spread) ^ kWholeLane; });
   while (from < to && bytes[from] == value) ++from;
   return from;
 }
 
 std::int64_t FirstEqual(const std::uint8_t* bytes, std::uint8_t value, std::int64_t from, std::int64_t to) {
-  const std::uint64_t spread = kOnes * value;
-  from = Search<true>(from, to, [&](std::int64_t at) { return Word(bytes + at) ^ spread; });
+  const __m128i spread = _mm_set1_epi8(static_cast<char>(value));
+  from = Search(from, to, [&](std::int64_t at) { return AgreeingBits(Lane(bytes + at), spread); });
   while (from < to && bytes[from] != value) ++from;
   return from;
 }
 
 namespace {
 
-// One bit per byte of the word, lowest byte first: set where the byte is
-// not zero.
-std::uint64_t NonZeroBits(std::uint64_t word) {
-  constexpr std::uint64_t kLows = ~kHighs;
-  const std::uint64_t high = (((word & kLows) + kLows) | word) & kHighs;
-  // Gathers the eight high bits into the top byte, in byte order.
-  return ((high >> 7) * 0x0102040810204080u) >> 56;
-}
-
-constexpr std::int64_t kBlock = 64;
-constexpr std::int64_t kLeap = 1024;
 constexpr int kEmptyBeforeLeaps = 4;
+
+template <typename Word>
+constexpr std::int64_t kBlock = std::numeric_limits<Word>::digits;
+
+// The block's mask, of the bits found(at) gives for each of its lanes.
+template <typename Word, typename Found>
+Word BlockMask(std::int64_t block, Found found) {
+  static_assert(kBlock<Word> % kLane == 0, "a block is whole lanes");
+  Word mask = 0;
+  for (std::int64_t lane = 0; lane < kBlock<Word>; lane += kLane) mask |= Word{found(block + lane)} << lane;
+  return mask;
+}
 
 }  // namespace
 
-ChangeScan::ChangeScan(ByteSpan original, ByteSpan modified)
+template <typename Word>
+ChangeScanOf<Word>::ChangeScanOf(ByteSpan original, ByteSpan modified)
     : original_(original.data()),
       modified_(modified.data()),
       common_(static_cast<std::int64_t>(std::min(original.size(), modified.size()))),
       size_(static_cast<std::int64_t>(modified.size())),
       grows_(modified.size() > original.size()) {}
 
-std::uint64_t ChangeScan::Mask(std::int64_t block) const {
-  const std::int64_t end = block + kBlock;
+template <typename Word>
+Word ChangeScanOf<Word>::Mask(std::int64_t block) const {
+  const std::int64_t end = block + kBlock<Word>;
   const std::int64_t last = grows_ ? size_ - 1 : size_;
-  std::uint64_t mask = 0;
   if (end <= common_) {
-    std::uint64_t any = 0;
-    std::uint64_t words[8];
-    for (int i = 0; i < 8; ++i) {
-      words[i] = Word(original_ + block + 8 * i) ^ Word(modified_ + block + 8 * i);
-      any |= words[i];
-    }
-    if (any == 0) return 0;
-    for (int i = 0; i < 8; ++i) mask |= NonZeroBits(words[i]) << (8 * i);
-    return mask;
+    return BlockMask<Word>(block, [&](std::int64_t at) {
+      return AgreeingBits(Lane(original_ + at), Lane(modified_ + at)) ^ kWholeLane;
+    });
   }
   if (block >= common_ && end <= last) {
-    std::uint64_t any = 0;
-    std::uint64_t words[8];
-    for (int i = 0; i < 8; ++i) {
-      words[i] = Word(modified_ + block + 8 * i);
-      any |= words[i];
-    }
-    if (any == 0) return 0;
-    for (int i = 0; i < 8; ++i) mask |= NonZeroBits(words[i]) << (8 * i);
-    return mask;
+    return BlockMask<Word>(block, [&](std::int64_t at) {
+      return AgreeingBits(Lane(modified_ + at), _mm_setzero_si128()) ^ kWholeLane;
+    });
   }
   // A block where the files' common part, the growth or MODIFIED ends.
+  Word mask = 0;
   for (std::int64_t at = block; at < std::min(end, size_); ++at) {
     const bool must = at < common_ ? original_[at] != modified_[at] : modified_[at] != 0 || at == last;
-    if (must) mask |= std::uint64_t{1} << (at - block);
+    if (must) mask |= Word{1} << (at - block);
   }
   return mask;
 }
 
-Span ChangeScan::Find() {
+template <typename Word>
+std::int64_t ChangeScanOf<Word>::LeapFrom(std::int64_t from) const {
+  std::int64_t found = from;
+  if (found < common_) found = FirstDifference(original_, modified_, found, common_);
+  // Zeros the file grows with need no writing, but its last byte does.
+  if (found >= common_ && grows_) found = FirstOther(modified_, 0, std::max(found, common_), size_ - 1);
+  return found / kBlock<Word> * kBlock<Word>;
+}
+
+template <typename Word>
+Span ChangeScanOf<Word>::Find() {
   if (!started_) {
     started_ = true;
     mask_ = ahead_ = size_ > 0 ? Mask(0) : 0;
   }
   for (int empty = 0; ahead_ == 0; ++empty) {
-    block_ += kBlock;
-    // A long equal stretch goes faster a kilobyte at a time, compared by
-    // the system's own routine.
-    if (empty >= kEmptyBeforeLeaps) {
-      while (block_ + kLeap <= common_ && std::memcmp(original_ + block_, modified_ + block_, kLeap) == 0) {
-        block_ += kLeap;
-      }
-    }
+    block_ += kBlock<Word>;
+    // A long stretch that needs no writing is passed over a lane at a
+    // time, to the block where a byte next needs it.
+    if (empty >= kEmptyBeforeLeaps) block_ = std::max(block_, LeapFrom(block_));
     if (block_ >= size_) return {size_, size_};
     mask_ = ahead_ = Mask(block_);
   }
+  Span span;
+  if (EndsInBlock(span)) return span;
+  // The stretch runs on past the block: it ends at the first clear bit of
+  // a block after it.
   const std::int64_t start = block_ + std::countr_zero(ahead_);
-  // The stretch ends at the first clear bit after its start.
-  std::uint64_t clear = ~mask_ & ~((ahead_ & -ahead_) * 2 - 1);
+  Word clear = 0;
   while (clear == 0) {
-    block_ += kBlock;
+    block_ += kBlock<Word>;
     if (block_ >= size_) {
       ahead_ = 0;
       return Span{start, size_};
@@ -162,6 +156,10 @@ Span ChangeScan::Find() {
     clear = ~mask_;
   }
   const int endBit = std::countr_zero(clear);
-  ahead_ = mask_ & (~std::uint64_t{0} << endBit);
+  ahead_ = mask_ & (~Word{0} << endBit);
   return Span{start, std::min(size_, block_ + endBit)};
 }
+
+// The build's own width, and the other one, which the tests scan with too.
+template class ChangeScanOf<std::uint32_t>;
+template class ChangeScanOf<std::uint64_t>;

@@ -8,7 +8,11 @@
 //   sets the patched file's length.
 // A MODIFIED shorter than ORIGINAL is compared over its own length only.
 
+#include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "patch/byte_view.h"
 
@@ -18,37 +22,60 @@ struct Span {
   std::int64_t end;
 };
 
-// Looks at 64 bytes at a time, as a mask with a bit for each byte that
-// must be written, so that a stretch of any length costs a few steps.
-class ChangeScan {
+// Looks at a block of as many bytes as a Word has bits at a time, as a
+// mask with a bit for each byte that must be written, so that a stretch of
+// any length costs a few steps. Both widths give the same stretches; the
+// build takes its machine's own (ChangeScan).
+template <typename Word>
+class ChangeScanOf {
  public:
   // Both views must outlive the scan.
-  ChangeScan(ByteSpan original, ByteSpan modified);
+  ChangeScanOf(ByteSpan original, ByteSpan modified);
 
   // Sets span to the next maximal stretch of bytes to write, in file
   // order; false once there is none left.
   bool Next(Span& span) {
+    // Most stretches begin and end inside the block looked at: found here,
+    // without a call.
+    if (ahead_ != 0 && EndsInBlock(span)) return true;
     span = Find();
     return span.start < span.end;
   }
 
  private:
+  // Takes the stretch that begins at ahead_'s lowest bit, if it ends
+  // inside the block.
+  bool EndsInBlock(Span& span) {
+    const Word clear = ~mask_ & ~((ahead_ & -ahead_) * 2 - 1);
+    if (clear == 0) return false;
+    const int endBit = std::countr_zero(clear);
+    span = {block_ + std::countr_zero(ahead_), std::min(size_, block_ + endBit)};
+    ahead_ = mask_ & (~Word{0} << endBit);
+    return true;
+  }
   // The next stretch, or an empty one at the end: a span comes back in
   // registers, where an optional one would go through memory.
   Span Find();
-  // The mask of the 64 bytes from block on (a multiple of 64).
-  std::uint64_t Mask(std::int64_t block) const;
+  // The mask of the block from block on (a multiple of the block's size).
+  Word Mask(std::int64_t block) const;
+  // The block that holds the first byte from `from` on that must be
+  // written, or one at or past MODIFIED's end.
+  std::int64_t LeapFrom(std::int64_t from) const;
 
   const std::uint8_t* original_;
   const std::uint8_t* modified_;
   std::int64_t common_;  // bytes both files hold
   std::int64_t size_;    // MODIFIED's
   bool grows_;
-  std::int64_t block_ = 0;   // the block looked at
-  std::uint64_t mask_ = 0;   // its mask
-  std::uint64_t ahead_ = 0;  // its bits not yet returned in a stretch
+  std::int64_t block_ = 0;  // the block looked at
+  Word mask_ = 0;           // its mask
+  Word ahead_ = 0;          // its bits not yet returned in a stretch
   bool started_ = false;
 };
+
+// The machine's own word (64 bits, or 32 in a 32-bit build), so that every
+// step on a mask is a single instruction there too.
+using ChangeScan = ChangeScanOf<std::conditional_t<sizeof(std::size_t) == 8, std::uint64_t, std::uint32_t>>;
 
 // First position in [from, to) where the bytes differ, or to.
 std::int64_t FirstDifference(const std::uint8_t* a, const std::uint8_t* b, std::int64_t from, std::int64_t to);

@@ -1,10 +1,10 @@
 #include "diff/ips_diff.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "diff/change_scan.h"
+#include "diff/few_bytes.h"
 #include "diff/optimal_records.h"
 #include "files/huge_pages.h"
 #include "files/untouched_memory.h"
@@ -37,7 +37,7 @@ void Encode(std::span<const DiffRecord> records, const std::uint8_t* modified, I
       ++diff.runs;
     } else {
       PutBig(out + 3, record.length, 2);
-      std::memcpy(out + 5, modified + record.start, static_cast<std::size_t>(record.length));
+      CopyBytes(out + 5, modified + record.start, static_cast<std::size_t>(record.length));
       out += 5 + record.length;
     }
   }

@@ -1,9 +1,9 @@
 #include "diff/target_check.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "diff/change_scan.h"
+#include "diff/few_bytes.h"
 
 TargetCheck::TargetCheck(ByteSpan original, ByteSpan modified)
     : original_(original),
@@ -18,7 +18,10 @@ std::uint64_t TargetCheck::FirstUnfit(std::uint64_t from, std::uint64_t to) cons
   const std::uint64_t modifiedSize = modified_.size();
   // Most often the bytes passed over are the original's, kept, and the
   // same in modified: one comparison answers.
-  if (to <= std::min(kept_, modifiedSize) && std::memcmp(original + from, modified + from, to - from) == 0) return to;
+  if (to <= std::min(kept_, modifiedSize) &&
+      SameBytes(original + from, modified + from, static_cast<std::size_t>(to - from))) {
+    return to;
+  }
   // Each part of [from, to) compares one source of the byte left there with
   // one source of the byte the file must hold.
   const auto part = [&](std::uint64_t end, auto first) -> std::optional<std::uint64_t> {
@@ -71,7 +74,7 @@ void TargetCheck::Write(std::uint64_t position, const std::uint8_t* bytes, std::
   const std::uint64_t end = position + count;
   // Every byte written must be the one the file must hold, so whatever
   // writes come later, written bytes end right.
-  if (end > modified_.size() || std::memcmp(bytes, modified_.data() + position, count) != 0) {
+  if (end > modified_.size() || !SameBytes(bytes, modified_.data() + position, static_cast<std::size_t>(count))) {
     const std::uint64_t wrong = FirstWrong(position, bytes, count);
     if (wrong < end) Report(wrong);
   }

@@ -96,10 +96,15 @@ void OutputFiles::MakeFolders(const fs::path& folder) {
 }
 
 void OutputFiles::Stage(const std::string& path, ByteSpan bytes, FileMode mode) {
+  StageInParts(path, mode, [&](PartWriter& file) { file.Append(bytes); });
+}
+
+void OutputFiles::StageInParts(const std::string& path, FileMode mode,
+                               const std::function<void(PartWriter&)>& write) {
   Planned& planned = PlannedFor(path);
   const fs::path file = PathFromUtf8(planned.facts.file);
   if (file.has_parent_path()) MakeFolders(file.parent_path());
-  planned.temporary = WriteTemporaryBeside(planned.facts.file, bytes, mode);
+  planned.temporary = WriteTemporaryBeside(planned.facts.file, mode, write);
   staged_.push_back(static_cast<std::size_t>(&planned - planned_.data()));
 }
 

@@ -4,6 +4,7 @@
 // beside its place and takes its name in one step (temporary_file.h).
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ class OutputFiles {
 
   // Writes the bytes of a planned path to its temporary file.
   void Stage(const std::string& path, ByteSpan bytes, FileMode mode = FileMode::Data);
+  // Writes a planned path's temporary file a part at a time, by write
+  // (WriteTemporaryBeside).
+  void StageInParts(const std::string& path, FileMode mode, const std::function<void(PartWriter&)>& write);
   // A copy of the file from, for a planned path: the temporary's name
   // comes back, for the caller to change the copy before Commit.
   std::string StageCopy(const std::string& path, const std::string& from);

@@ -12,6 +12,8 @@
 // Failures refuse (Refusal) with "cannot write PATH: " and the system's
 // reason, and leave no temporary file behind.
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -33,11 +35,28 @@ class NoRoomRefusal : public Refusal {
 // not; or exactly that of the file copied (CopyToTemporaryBeside).
 enum class FileMode { Data, Program };
 
+// A new temporary file's bytes, written a part at a time where they are
+// too many to be held in memory whole (a long render).
+class PartWriter {
+ public:
+  // Appends the bytes.
+  virtual void Append(ByteSpan bytes) = 0;
+  // Writes the bytes over those appended before from offset on (a header
+  // whose sizes are known only at the end).
+  virtual void Overwrite(std::uint64_t offset, ByteSpan bytes) = 0;
+
+ protected:
+  ~PartWriter() = default;
+};
+
 // A disk too full for the file refuses with NoRoomRefusal.
 //
-// Writes bytes to a new temporary file beside path, with the mode a new
-// file of its kind gets there, and returns its name.
-std::string WriteTemporaryBeside(const std::string& path, ByteSpan bytes, FileMode mode);
+// Writes a new temporary file beside path, with the mode a new file of its
+// kind gets there, and returns its name: write writes its bytes, and the
+// file is synced once it returns. Should write throw, the temporary goes
+// and the exception passes on.
+std::string WriteTemporaryBeside(const std::string& path, FileMode mode,
+                                 const std::function<void(PartWriter&)>& write);
 
 // Copies the regular file from to a new temporary file beside path, with
 // from's mode (and its owner and group, where the system allows; where it

@@ -47,15 +47,42 @@ int MakeTemporary(const std::string& path, std::string& temporary) {
   CannotWrite(path, error);
 }
 
-void WriteAll(int fd, const std::uint8_t* bytes, std::size_t size, const std::string& temporary,
-              const std::string& path) {
+// Writes all the bytes from offset on, or where the file ends when offset
+// is negative; 0, or the error that stopped it.
+int PutAll(int fd, const std::uint8_t* bytes, std::size_t size, off_t offset = -1) {
   for (std::size_t done = 0; done < size;) {
-    const ssize_t put = ::write(fd, bytes + done, size - done);
+    const ssize_t put = offset < 0 ? ::write(fd, bytes + done, size - done)
+                                   : ::pwrite(fd, bytes + done, size - done, offset + static_cast<off_t>(done));
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) Abandon(fd, temporary, path, put < 0 ? errno : ENOSPC);
+    if (put <= 0) return put < 0 ? errno : ENOSPC;
     done += static_cast<std::size_t>(put);
   }
+  return 0;
 }
+
+void WriteAll(int fd, const std::uint8_t* bytes, std::size_t size, const std::string& temporary,
+              const std::string& path) {
+  if (const int error = PutAll(fd, bytes, size)) Abandon(fd, temporary, path, error);
+}
+
+// A temporary being written, as its writer sees it; a failure refuses,
+// and whoever made the file removes it.
+class TemporaryParts final : public PartWriter {
+ public:
+  TemporaryParts(int fd, const std::string& path) : fd_(fd), path_(path) {}
+  void Append(ByteSpan bytes) override {
+    if (const int error = PutAll(fd_, bytes.data(), bytes.size())) CannotWrite(path_, error);
+  }
+  void Overwrite(std::uint64_t offset, ByteSpan bytes) override {
+    if (const int error = PutAll(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset))) {
+      CannotWrite(path_, error);
+    }
+  }
+
+ private:
+  int fd_;
+  const std::string& path_;
+};
 
 bool SameContentState(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
@@ -111,10 +138,18 @@ bool Unsupported(int error) { return error == EINVAL || error == ENOSYS || error
 
 }  // namespace
 
-std::string WriteTemporaryBeside(const std::string& path, ByteSpan bytes, FileMode mode) {
+std::string WriteTemporaryBeside(const std::string& path, FileMode mode,
+                                 const std::function<void(PartWriter&)>& write) {
   std::string temporary;
   const int fd = MakeTemporary(path, temporary);
-  WriteAll(fd, bytes.data(), bytes.size(), temporary, path);
+  try {
+    TemporaryParts parts(fd, path);
+    write(parts);
+  } catch (...) {
+    ::close(fd);
+    RemoveTemporary(temporary);
+    throw;
+  }
   // mkstemp makes the file private; give it the mode a new file of its
   // kind would have.
   const mode_t mask = ::umask(0);

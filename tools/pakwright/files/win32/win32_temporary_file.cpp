@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -37,7 +38,17 @@ std::wstring Wide(const std::string& path) { return WideFromUtf8(path); }
 // "dist/.fix.exe.k3Xz9q": beside the file, hidden where a dot hides a name,
 // never the name of a file the user keeps there.
 std::string TemporaryName(const std::string& path) {
-  static std::mt19937 random(std::random_device{}());
+  // Seeded from the clock and the process: a name some file has already is
+  // passed over (CREATE_NEW), so the names need only differ from run to run,
+  // and the system's random source would first load a DLL of its own
+  // (advapi32: some milliseconds under Wine, in every run).
+  static std::mt19937 random = [] {
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    std::seed_seq seed{static_cast<std::uint32_t>(now.QuadPart), static_cast<std::uint32_t>(now.QuadPart >> 32),
+                       static_cast<std::uint32_t>(GetCurrentProcessId())};
+    return std::mt19937(seed);
+  }();
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   const fs::path target = PathFromUtf8(path);
   std::string name = ".";
@@ -74,17 +85,51 @@ HANDLE MakeTemporary(const std::string& path, std::string& temporary) {
   CannotWrite(path, error);
 }
 
-void WriteAll(HANDLE file, const std::uint8_t* bytes, std::size_t size, const std::string& temporary,
-              const std::string& path) {
+// Writes all the bytes, from offset on where one is given, else where the
+// file pointer stands; 0, or the error that stopped it.
+DWORD PutAll(HANDLE file, const std::uint8_t* bytes, std::size_t size,
+             std::optional<std::uint64_t> offset = std::nullopt) {
   for (std::size_t done = 0; done < size;) {
     DWORD put = 0;
     const auto ask = static_cast<DWORD>(std::min(size - done, kMostPerCall));
-    if (!WriteFile(file, bytes + done, ask, &put, nullptr) || put == 0) {
-      Abandon(file, temporary, path, put == 0 && GetLastError() == ERROR_SUCCESS ? ERROR_DISK_FULL : GetLastError());
+    OVERLAPPED at{};
+    if (offset) {
+      const std::uint64_t where = *offset + done;
+      at.Offset = static_cast<DWORD>(where);
+      at.OffsetHigh = static_cast<DWORD>(where >> 32);
+    }
+    if (!WriteFile(file, bytes + done, ask, &put, offset ? &at : nullptr) || put == 0) {
+      return put == 0 && GetLastError() == ERROR_SUCCESS ? ERROR_DISK_FULL : GetLastError();
     }
     done += put;
   }
+  return 0;
 }
+
+void WriteAll(HANDLE file, const std::uint8_t* bytes, std::size_t size, const std::string& temporary,
+              const std::string& path) {
+  if (const DWORD error = PutAll(file, bytes, size)) Abandon(file, temporary, path, error);
+}
+
+// A temporary being written, as its writer sees it; a failure refuses,
+// and whoever made the file removes it.
+class TemporaryParts final : public PartWriter {
+ public:
+  TemporaryParts(HANDLE file, const std::string& path) : file_(file), path_(path) {}
+  void Append(ByteSpan bytes) override {
+    if (const DWORD error = PutAll(file_, bytes.data(), bytes.size())) CannotWrite(path_, error);
+  }
+  void Overwrite(std::uint64_t offset, ByteSpan bytes) override {
+    if (const DWORD error = PutAll(file_, bytes.data(), bytes.size(), offset)) CannotWrite(path_, error);
+    // A write at an offset moves the file pointer there: back to the end,
+    // where the next part goes.
+    if (!SetFilePointerEx(file_, LARGE_INTEGER{}, nullptr, FILE_END)) CannotWrite(path_, GetLastError());
+  }
+
+ private:
+  HANDLE file_;
+  const std::string& path_;
+};
 
 void CloseWritten(HANDLE file, const std::string& temporary, const std::string& path) {
   if (!FlushFileBuffers(file)) Abandon(file, temporary, path, GetLastError());
@@ -135,12 +180,20 @@ bool Move(const std::string& from, const std::string& to, bool replace) {
 
 }  // namespace
 
-std::string WriteTemporaryBeside(const std::string& path, ByteSpan bytes, FileMode) {
+std::string WriteTemporaryBeside(const std::string& path, FileMode,
+                                 const std::function<void(PartWriter&)>& write) {
   // Windows gives a program no mode of its own: a new file gets what its
   // folder gives every new file.
   std::string temporary;
   const HANDLE file = MakeTemporary(path, temporary);
-  WriteAll(file, bytes.data(), bytes.size(), temporary, path);
+  try {
+    TemporaryParts parts(file, path);
+    write(parts);
+  } catch (...) {
+    CloseOpenTemporary(temporary, file);
+    RemoveTemporary(temporary);
+    throw;
+  }
   CloseWritten(file, temporary, path);
   return temporary;
 }
