@@ -283,6 +283,35 @@ TEST(RecordWalk, ListenerFollowsEveryRecordInPayloadOrder) {
   EXPECT_EQ(applied.files.files["target"], With(With(kTen, 2, {0xAA, 0xBB}), 7, {0x5C, 0x5C, 0x5C}));
 }
 
+// Records held in memory are read where they lie: the walk hears what it
+// hears from a file of the same bytes, the data it is handed points into
+// those bytes, and where they end the payload ends.
+TEST(RecordWalk, RecordsInMemoryAreReadWhereTheyLie) {
+  const Bytes ips = IpsBuilder().Plain(2, {0xAA, 0xBB}).Run(1, 0, 9).Run(7, 3, 0x5C).End();
+  const ByteSpan records = ByteSpan(ips).subspan(5);
+
+  OpenPayload open(ips, kTen);
+  PayloadReader fromFile(open.files, open.payload);
+  ListenerLog fileLog;
+  StudyRecords(fromFile, fileLog);
+  PayloadReader inMemory(records);
+  ListenerLog memoryLog;
+  StudyRecords(inMemory, memoryLog);
+  EXPECT_EQ(memoryLog.events, fileLog.events);
+  EXPECT_EQ(inMemory.Consumed(), fromFile.Consumed());
+
+  PayloadReader data(records);
+  EXPECT_EQ(data.ReadOffset(), 2u);
+  EXPECT_EQ(data.ReadSize(), 2u);
+  EXPECT_EQ(data.ReadDataChunk(2).data(), records.data() + 5) << "no copy";
+
+  PayloadReader cut(records.first(6));
+  cut.ReadOffset();
+  cut.ReadSize();
+  EXPECT_EQ(cut.ReadDataChunk(2).size(), 1u);
+  EXPECT_EQ(FileErrorOf([&] { cut.ReadDataChunk(1); }), kEndOfFile);
+}
+
 // What "Patch!" writes, applying the records without any window, as
 // pakwright will.
 TEST(RecordWalk, ApplyingWithoutAWindowWritesWhatPatchWrites) {
