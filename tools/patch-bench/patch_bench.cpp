@@ -282,7 +282,7 @@ int main(int argc, char** argv) {
         const FileHandle targetFile = files.Open(target.string());
         PayloadReader reader(files, programFile);
         RecordListener everyRecord;
-        ApplyRecords(reader, everyRecord, files, targetFile, fs::file_size(overlapProgram));
+        ApplyRecords(reader, everyRecord, files, targetFile);
         files.Close(programFile);
         files.Close(targetFile);
       }));

@@ -98,6 +98,6 @@ void WriteRecords(FileRoutines& files, const StudiedPatch& patch, const std::str
   PayloadReader payload(patch.records);
   RecordListener everyRecord;
   OpenFile target(files, file);
-  ApplyRecords(payload, everyRecord, files, target.Handle(), patch.records.size());
+  ApplyRecords(payload, everyRecord, files, target.Handle());
   target.Close();
 }
