@@ -4,6 +4,8 @@
 //           in ten a run; large_patch.h) on a 16 MB target, against `cp` of
 //           that target; goal at most 2x. With the identity, "Patch!" reads
 //           its result back: goal at most 1.3x "Patch!" without it.
+//   sorted: "Patch!" with as many records sorted and apart, as pakwright
+//           diff makes them, against `cp` of the target.
 //   select: what the identity check adds to "Select file" (a small patch
 //           behind a 300 KB image, the 16 MB target), against reading the
 //           target once; goal at most 1.5x.
@@ -220,6 +222,24 @@ int main(int argc, char** argv) {
               apply / cp);
   std::printf("        Patch! reading its result back %.1f ms: %.2fx Patch! without it (goal at most 1.3x)\n",
               checked * 1e3, checked / apply);
+
+  // sorted: drawn from numbers of its own, so that the other cases stay as
+  // they were.
+  {
+    std::mt19937 sortedRandom(2021);
+    const LargePatch sorted = MakeSortedPatch(sortedRandom);
+    const fs::path sortedProgram = folder / "sorted.exe";
+    WriteFile(sortedProgram, image, sorted.bytes);
+    std::vector<double> sortedTimes;
+    for (int round = 0; round < kApplyRounds; ++round) {
+      WriteFile(target, original);
+      sortedTimes.push_back(timePatch(sortedProgram, target));
+    }
+    const double sortedApply = Median(sortedTimes);
+    std::printf("sorted: %d records (%d runs) sorted and apart, %.1f MB of record writes, as pakwright diff makes them\n",
+                kLargePatchRecords, sorted.runs, static_cast<double>(sorted.writtenBytes) / 1e6);
+    std::printf("        Patch! %.1f ms: %.2fx cp of the target\n", sortedApply * 1e3, sortedApply / cp);
+  }
 
   // select
   const fs::path smallProgram = folder / "small-fix.exe";
