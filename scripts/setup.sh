@@ -34,3 +34,5 @@ DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommen
 # firefox-esr; neither downloads a browser.
 (cd "$(dirname "$0")/../tests/web" &&
   PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund)
+# fflate, which the web build puts into maker.html to zip the folder to ship.
+(cd "$(dirname "$0")/../web/maker" && npm ci --no-audit --no-fund)

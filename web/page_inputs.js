@@ -47,7 +47,11 @@ function wireInputs() {
       for (const file of sideInput.files) session.raise(PageEvent.SideFileChosen, { file });
     });
   }
+  wireForm1Controls();
+}
 
+// Form1's own controls, wherever the page shows the window.
+function wireForm1Controls() {
   // The page's file dialog: choosing a file there is "Select file"; so is
   // cancelling it. Emptied at once, so that the same file chosen again is a
   // choice too (the browser calls an unchanged choice a cancel).

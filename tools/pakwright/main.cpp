@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "commands/commands.h"
+#include "console/tool_command_line.h"
+#include "console/tool_main.h"
 #include "refusal.h"
 
 namespace {
@@ -64,13 +66,14 @@ int Run(const Command& command) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int ToolMain(int argc, char** argv) {
   CLI::App pakwright(kDescription, "pakwright");
   const auto formatter = std::make_shared<CLI::Formatter>();
   formatter->label("Usage", "usage");
   formatter->column_width(30);
   pakwright.formatter(formatter);
   pakwright.set_help_flag("-h,--help", "shows this help");
+  SetUpToolCommandLine(pakwright, "pakwright");
   pakwright.require_subcommand(1);
 
   const std::string exitCodes = ExitCodesText();

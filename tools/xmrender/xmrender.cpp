@@ -2,20 +2,23 @@
 // WAV file, exactly the blocks the program sends to its device, or prints
 // what the player made of the module.
 
-#include <unistd.h>
-
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/terminal.h"
+#include "console/tool_command_line.h"
+#include "console/tool_main.h"
+#include "console/utf8_file.h"
+#include "console/utf8_path.h"
 #include "player/control/loaded_song.h"
 #include "player/control/player_entries.h"
 #include "player/load/load_refusal.h"
@@ -37,17 +40,36 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(100);
 void Fail(const std::string& message) { std::fprintf(stderr, "xmrender: %s\n", message.c_str()); }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(PathFromUtf8(path), ignored)) {
+    error = "cannot read '" + path + "': " + std::strerror(EISDIR);
+    return false;
+  }
+  std::FILE* file = OpenUtf8(path, "rb");
+  if (file == nullptr) {
     error = "cannot open '" + path + "': " + std::strerror(errno);
     return false;
   }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = "cannot read '" + path + "'";
+  // In steps, so that a file too large for a module is refused before it
+  // is all in memory.
+  constexpr size_t kStep = size_t{1} << 20;
+  constexpr size_t kMostBytes = static_cast<size_t>(std::numeric_limits<int32_t>::max());
+  bytes.clear();
+  for (;;) {
+    const size_t have = bytes.size();
+    bytes.resize(have + kStep);
+    const size_t got = std::fread(bytes.data() + have, 1, kStep, file);
+    bytes.resize(have + got);
+    if (got < kStep || bytes.size() > kMostBytes) break;
+  }
+  const bool failed = std::ferror(file) != 0;
+  const int reason = errno;
+  std::fclose(file);
+  if (failed) {
+    error = "cannot read '" + path + "': " + std::strerror(reason);
     return false;
   }
-  if (bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+  if (bytes.size() > kMostBytes) {
     error = "'" + path + "' is too large for a module";
     return false;
   }
@@ -69,7 +91,7 @@ std::optional<LoadedSong> LoadModule(const std::string& path, std::string& error
 
 class Progress {
  public:
-  explicit Progress(double totalSeconds) : total_(totalSeconds), enabled_(isatty(STDERR_FILENO)) {}
+  explicit Progress(double totalSeconds) : total_(totalSeconds), enabled_(IsTerminal(stderr)) {}
   ~Progress() {
     if (shown_) std::fprintf(stderr, "\r%40s\r", "");
   }
@@ -182,10 +204,11 @@ int Info(const RenderOptions& options) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int ToolMain(int argc, char** argv) {
   CLI::App app("", "xmrender");
   RenderOptions options;
   AddRenderOptions(app, options);
+  SetUpToolCommandLine(app, "xmrender");
   try {
     app.parse(argc, argv);
     CheckRenderOptions(options);

@@ -20,6 +20,7 @@ enum class PageEvent : std::uint32_t {
   PatchButtonClick,
   AboutButtonClick,
   QuestionAnswered,
+  SideFilesCleared,
   Count  // not an event: how many there are
 };
 
@@ -49,6 +50,9 @@ inline constexpr PageEventRow kPageEvents[] = {
     // The answer to the question the program asked last (AskQuestion): its
     // number is 1 for Yes, 0 for No.
     {PageEvent::QuestionAnswered, "QuestionAnswered", 0, false, true},
+    // The side files given so far are forgotten, as if the program's folder
+    // had none; the program starts afresh. The maker's preview changes them.
+    {PageEvent::SideFilesCleared, "SideFilesCleared", 0, false, false},
 };
 
 // From the program to the page, while it handles an event, each the moment

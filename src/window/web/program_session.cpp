@@ -93,6 +93,11 @@ void ProgramSession::Handle(PageEvent event, const std::string& fileName, std::i
     case PageEvent::PatchButtonClick: Patch(); break;
     case PageEvent::AboutButtonClick: form1_.AboutButtonClick(); break;
     case PageEvent::QuestionAnswered: Answer(number != 0); break;
+    case PageEvent::SideFilesCleared:
+      infoText_.reset();
+      music_.reset();
+      Start();
+      break;
     case PageEvent::Count: break;
   }
 }

@@ -52,10 +52,14 @@ TEST_F(ApplyCommand, ThePatchedFileTakesTheTargetsPlaceKeepingItsModeAndOwner) {
   EXPECT_EQ(Read("t.bin"), kPatched);
   const struct stat after = StatusOf("t.bin");
   EXPECT_NE(after.st_ino, before.st_ino) << "written in place";
-  EXPECT_EQ(after.st_mode & 07777, 0640u);
-  if (root) {
-    EXPECT_EQ(after.st_uid, 65534u);
-    EXPECT_EQ(after.st_gid, 65534u);
+  // A Windows program has no mode or owner to give a file: it gets what
+  // its folder gives every new file.
+  if (!WindowsToolUnderTest(kPakwrightUnderTest)) {
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    if (root) {
+      EXPECT_EQ(after.st_uid, 65534u);
+      EXPECT_EQ(after.st_gid, 65534u);
+    }
   }
   EXPECT_EQ(Files(), (std::vector<std::string>{"fix.ips", "t.bin"}));
 }

@@ -99,6 +99,7 @@ TEST_F(DiffCommand, IdenticalFilesGiveTheEmptyPatchWithAWarning) {
 }
 
 TEST_F(DiffCommand, ReadsFromAPipe) {
+  if (WindowsToolUnderTest(kPakwrightUnderTest)) GTEST_SKIP() << "Windows has no name for standard input";
   ASSERT_EQ(Run("diff game.bin /dev/stdin -o fix.ips <fixed.bin"), 0) << err_;
   EXPECT_FALSE(CheckPatch(ReadBytes("game.bin"), ReadBytes("fixed.bin"), ReadBytes("fix.ips")));
 }

@@ -317,6 +317,9 @@ const std::vector<Case> kCases = {
 TEST_F(PakwrightFaults, WhatTheUserOwnsIsWholeOrAbsent) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
+    // The faults are injected into the system's C library, which a
+    // Windows program does not call; its cases without a fault still run.
+    if (!c.fault.empty() && WindowsToolUnderTest(kPakwrightUnderTest)) continue;
     bool arranged = false;
     // What the same run makes without the fault.
     std::map<std::string, std::string> made;

@@ -14,6 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "tool_under_test.h"
+
+// The pakwright the tests run: this build's, or FORM_PAKWRIGHT_UNDER_TEST.
+inline constexpr const char* kPakwrightUnderTest = "FORM_PAKWRIGHT_UNDER_TEST";
+
 class ToolFolder : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -54,8 +59,9 @@ class ToolFolder : public ::testing::Test {
     const std::filesystem::path out = folder_.string() + ".out";
     const std::filesystem::path err = folder_.string() + ".err";
     const std::string injected = fault.empty() ? "" : "LD_PRELOAD='" FAULT_SHIM_PATH "' FORM_FAULT='" + fault + "' ";
-    const std::string command = "cd '" + folder_.string() + "' && " + injected + "exec '" PAKWRIGHT_PATH "' " +
-                                arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
+    const std::string command = "cd '" + folder_.string() + "' && " + injected + "exec " +
+                                ToolUnderTest(kPakwrightUnderTest, PAKWRIGHT_PATH) + " " + arguments + " >'" +
+                                out.string() + "' 2>'" + err.string() + "'";
     const int status = std::system(command.c_str());
     out_ = ReadPath(out);
     err_ = ReadPath(err);

@@ -9,6 +9,7 @@
 #include "files/input_file.h"
 #include "files/output_file.h"
 #include "files/path_facts.h"
+#include "files/target_file_routines.h"
 #include "ips/patch_application.h"
 #include "patch/backup_names.h"
 #include "patch/file_routines.h"
@@ -51,7 +52,7 @@ PathFacts CheckTarget(const ApplyOptions& options) {
     case PathKind::File:
       break;
   }
-  CheckOpensForWriting(SystemFileRoutines(), target.file, options.target);
+  CheckOpensForWriting(TargetFileRoutines(), target.file, options.target);
   return target;
 }
 
@@ -69,7 +70,7 @@ TargetIs LookAtTarget(const StudiedPatch& patch, const ApplyOptions& options, co
   if (!patch.identity) return TargetIs::Unchecked;
   ContentIdentity found;
   try {
-    found = ReadIdentityOf(SystemFileRoutines(), target.file);
+    found = ReadIdentityOf(TargetFileRoutines(), target.file);
   } catch (const FileError& error) {
     throw Refusal("cannot read " + options.target + ": " + FileErrorReason(error));
   }
@@ -84,7 +85,7 @@ TargetIs LookAtTarget(const StudiedPatch& patch, const ApplyOptions& options, co
 
 // After the right file, the file written must be the file the patch makes.
 std::optional<std::string> WrongResult(const StudiedPatch& patch, const std::string& file, const std::string& what) {
-  const ContentIdentity result = ReadIdentityOf(SystemFileRoutines(), file);
+  const ContentIdentity result = ReadIdentityOf(TargetFileRoutines(), file);
   if (result == patch.identity->modified) return std::nullopt;
   return what + " is not what this patch makes (" + ExpectedAndFound(patch.identity->modified, result, "it has") + ")";
 }
@@ -151,7 +152,7 @@ int RunApply(const ApplyOptions& options) {
   if (options.inPlace) {
     output.Commit();
     try {
-      WriteRecords(SystemFileRoutines(), patch, target.file);
+      WriteRecords(TargetFileRoutines(), patch, target.file);
     } catch (const FileError& error) {
       throw WriteFailure("cannot write " + options.target + ": " + FileErrorReason(error));
     }
@@ -175,7 +176,7 @@ int RunApply(const ApplyOptions& options) {
     NamingAChangedInput([&] {
       try {
         const std::string copy = output.StageCopy(options.target, target.file);
-        WriteRecords(SystemFileRoutines(), patch, copy);
+        WriteRecords(TargetFileRoutines(), patch, copy);
         // Before it takes the target's place: a wrong result leaves the
         // target as it was.
         if (checkResult) {

@@ -9,7 +9,7 @@
 #include "commands/commands.h"
 #include "files/input_file.h"
 #include "files/output_file.h"
-#include "files/page_path.h"
+#include "files/shipped_files.h"
 #include "files/side_files.h"
 #include "patch/file_name.h"
 #include "program/make_patch_page.h"

@@ -11,11 +11,11 @@
 #include "commands/commands.h"
 #include "files/input_file.h"
 #include "files/output_file.h"
-#include "files/page_path.h"
+#include "files/shipped_files.h"
 #include "files/side_files.h"
-#include "ips/program_identity.h"
 #include "program/creation_date.h"
 #include "program/make_patch_program.h"
+#include "program/make_summary.h"
 #include "refusal.h"
 
 namespace {
@@ -41,10 +41,10 @@ struct MakeOptions {
 };
 
 std::string NowText() {
+  // std::localtime, which both systems' C libraries have (localtime_r is
+  // POSIX's only); its shared result is taken at once, before the work.
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return DateText(local);
+  return DateText(*std::localtime(&now));
 }
 
 std::optional<Bytes> ReadIfGiven(const std::string& path) {
@@ -65,7 +65,7 @@ int RunMake(const MakeOptions& options) {
 
   const OutputNames out{options.out, SideFileName(options.out, kMusicExtension),
                         SideFileName(options.out, kTextExtension), SideFileName(options.out, kPageExtension)};
-  const std::string& program = options.program;
+  const std::string program = ProgramPath(options.program);
   const std::string& ips = options.ips;
   const std::string& expect = options.expect;
   const std::string& original = options.original;
@@ -136,20 +136,7 @@ int RunMake(const MakeOptions& options) {
   }
   output.Commit();
 
-  std::printf("%s: %s, created %s\n", out.program.c_str(), CountText(made.records, "record").c_str(), date.c_str());
-  if (made.identity) {
-    std::printf("%s: %s\n", out.program.c_str(), IdentityLine({made.identity, std::nullopt}).c_str());
-  }
-  if (request.music) {
-    std::printf("%s: the music, \"%s\", %s\n", out.music.c_str(), made.songTitle.c_str(),
-                CountText(made.songChannels, "channel").c_str());
-  }
-  if (request.text) {
-    std::string changes;
-    for (const std::string& change : made.textChanges) changes += (changes.empty() ? " (" : ", ") + change;
-    std::printf("%s: the information text%s\n", out.text.c_str(), changes.empty() ? "" : (changes + ")").c_str());
-  }
-  if (request.page) std::printf("%s: the page that runs it in a browser\n", out.page.c_str());
+  for (const std::string& line : MadeSummary(request, made)) std::printf("%s\n", line.c_str());
   return kDone;
 }
 
@@ -172,8 +159,7 @@ Command AddMakeCommand(CLI::App& pakwright) {
       "line ends, UTF-8 made Windows-1252. Every input is checked before anything\n"
       "is written.");
   auto options = std::make_shared<MakeOptions>();
-  make->add_option("--program", options->program, "form.exe, without a patch")
-      ->required()
+  make->add_option("--program", options->program, "form.exe, without a patch (default: the one beside pakwright)")
       ->type_name("FILE");
   // The help shows the option's value alone; which options go together
   // is said in the descriptions and, when broken, in the error.

@@ -7,6 +7,7 @@
 #include "diff/change_scan.h"
 #include "diff/optimal_records.h"
 #include "files/huge_pages.h"
+#include "files/untouched_memory.h"
 #include "refusal.h"
 
 namespace {
@@ -61,10 +62,12 @@ IpsDiff DiffIps(ByteSpan original, ByteSpan modified, const DiffOptions& options
 
   IpsDiff diff;
   // Room for the largest patch there can be, a 6-byte record for every byte
-  // a record can reach: only the pages written take memory, and the patch
-  // never moves.
-  diff.patch.reserve(static_cast<std::size_t>(8 + 6 * std::min(modifiedSize, limits.Reach())));
-  PreferHugePages(diff.patch.data(), diff.patch.capacity());
+  // a record can reach: where only the pages written take memory, the patch
+  // then never moves.
+  if (UntouchedMemoryIsFree()) {
+    diff.patch.reserve(static_cast<std::size_t>(8 + 6 * std::min(modifiedSize, limits.Reach())));
+    PreferHugePages(diff.patch.data(), diff.patch.capacity());
+  }
   diff.patch = {'P', 'A', 'T', 'C', 'H'};
   ChangeScan scan(original, modified);
   OptimalRecords optimum;

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "console/utf8_path.h"
+
 Bytes ReadWholeFile(const std::string& path) {
   const InputFile file(path);
   Bytes bytes(file.Bytes().begin(), file.Bytes().end());
@@ -12,7 +14,7 @@ Bytes ReadWholeFile(const std::string& path) {
 
 bool IsFileThere(const std::string& path) {
   std::error_code error;
-  return std::filesystem::is_regular_file(path, error);
+  return std::filesystem::is_regular_file(PathFromUtf8(path), error);
 }
 
 std::optional<Bytes> ReadIfThere(const std::string& path) {

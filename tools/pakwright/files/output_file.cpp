@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "console/utf8_path.h"
 #include "files/input_file.h"
 #include "files/interrupt_cleanup.h"
 #include "refusal.h"
@@ -16,7 +17,8 @@ bool SameFile(const PathFacts& a, const PathFacts& b) {
   if (a.kind != PathKind::Missing && b.kind != PathKind::Missing) return a.identity == b.identity;
   if (a.kind != b.kind) return false;
   std::error_code error;
-  return fs::absolute(a.file, error).lexically_normal() == fs::absolute(b.file, error).lexically_normal();
+  return fs::absolute(PathFromUtf8(a.file), error).lexically_normal() ==
+         fs::absolute(PathFromUtf8(b.file), error).lexically_normal();
 }
 
 }  // namespace
@@ -27,7 +29,7 @@ OutputFiles::~OutputFiles() {
   for (auto folder = madeFolders_.rbegin(); folder != madeFolders_.rend(); ++folder) {
     std::error_code ignored;
     fs::remove(*folder, ignored);
-    UnmarkForRemovalOnInterrupt(folder->string());
+    UnmarkForRemovalOnInterrupt(Utf8FromPath(*folder));
   }
 }
 
@@ -83,10 +85,10 @@ void OutputFiles::MakeFolders(const fs::path& folder) {
   for (const fs::path& at : missing) {
     // Marked first: a folder is never there unmarked.
     const InterruptsHeld held;
-    MarkForRemovalOnInterrupt(at.string(), true);
+    MarkForRemovalOnInterrupt(Utf8FromPath(at), true);
     if (!fs::create_directory(at, error)) {
-      UnmarkForRemovalOnInterrupt(at.string());
-      if (error) throw Refusal("cannot make the folder " + at.string() + ": " + error.message());
+      UnmarkForRemovalOnInterrupt(Utf8FromPath(at));
+      if (error) throw Refusal("cannot make the folder " + Utf8FromPath(at) + ": " + error.message());
       continue;  // made in the meantime by someone else: not ours to remove
     }
     madeFolders_.push_back(at);
@@ -95,7 +97,7 @@ void OutputFiles::MakeFolders(const fs::path& folder) {
 
 void OutputFiles::Stage(const std::string& path, ByteSpan bytes, FileMode mode) {
   Planned& planned = PlannedFor(path);
-  const fs::path file(planned.facts.file);
+  const fs::path file = PathFromUtf8(planned.facts.file);
   if (file.has_parent_path()) MakeFolders(file.parent_path());
   planned.temporary = WriteTemporaryBeside(planned.facts.file, bytes, mode);
   staged_.push_back(static_cast<std::size_t>(&planned - planned_.data()));
@@ -138,7 +140,7 @@ void OutputFiles::Commit() {
   for (const Renamed& renamed : done) {
     if (!renamed.kept.empty()) RemoveTemporary(renamed.kept);
   }
-  for (const fs::path& folder : madeFolders_) UnmarkForRemovalOnInterrupt(folder.string());
+  for (const fs::path& folder : madeFolders_) UnmarkForRemovalOnInterrupt(Utf8FromPath(folder));
   staged_.clear();
   madeFolders_.clear();
 }

@@ -1,12 +1,11 @@
 #include "ips/patch_application.h"
 
-#include <cstring>
-
+#include "files/system_reason.h"
 #include "ips/program_identity.h"
-#include "patch/ips_walk.h"
-#include "patch/patch_in_file.h"
 #include "patch/ips_format.h"
+#include "patch/ips_walk.h"
 #include "patch/last_chance_report.h"
+#include "patch/patch_in_file.h"
 #include "patch/payload.h"
 #include "patch/record_walk.h"
 #include "refusal.h"
@@ -49,7 +48,7 @@ std::string FileErrorReason(const FileError& error) {
     case kDiskFull:
       return FileErrorText(error.Code());
     default:
-      return std::strerror(error.Code());
+      return SystemReason(error.Code());
   }
 }
 

@@ -1,6 +1,7 @@
 #include "program/make_patch_program.h"
 
 #include "diff/checked_diff.h"
+#include "patch/crc32.h"
 #include "patch/file_name.h"
 #include "patch/resource_names.h"
 #include "picture/picture.h"
@@ -43,6 +44,21 @@ std::optional<ByteSpan> OriginalOf(const MakeRequest& request) {
   return std::get<PatchFromFiles>(request.patch).original.bytes;
 }
 
+// What a patch made here makes of the original is known without applying
+// it in memory, which would hold copies of both files: the modified file,
+// then, where --keep-tail left the original longer, the original's bytes
+// past its end. The diff's own check has shown the patch makes exactly that.
+PatchIdentity IdentityOfFiles(const PatchFromFiles& files) {
+  const ByteSpan original = files.original.bytes;
+  const ByteSpan modified = files.modified.bytes;
+  ContentIdentity makes{modified.size(), Crc32(modified)};
+  if (original.size() > modified.size()) {
+    makes.size = original.size();
+    makes.crc32 = Crc32(original.subspan(modified.size()), makes.crc32);
+  }
+  return {IdentityOfBytes(original), makes};
+}
+
 // Stamps the identity of the file the patch is for into the program, when
 // the request names that file. A program without the resource (a form.exe
 // built before it) is made as it always was, checking nothing, unless the
@@ -50,7 +66,8 @@ std::optional<ByteSpan> OriginalOf(const MakeRequest& request) {
 std::optional<PatchIdentity> StampedIdentity(const MakeRequest& request, const ThePatch& patch, Bytes& program) {
   const std::optional<ByteSpan> original = OriginalOf(request);
   if (!original) return std::nullopt;
-  const PatchIdentity identity = PatchIdentityOf(*original, patch.bytes);
+  const auto* files = std::get_if<PatchFromFiles>(&request.patch);
+  const PatchIdentity identity = files != nullptr ? IdentityOfFiles(*files) : PatchIdentityOf(*original, patch.bytes);
   if (StampIdentity(program, request.program.name, identity)) return identity;
   if (request.expect) {
     throw Refusal(request.program.name + " has no " + kIdentityResourceName + " resource (a form.exe built " +
