@@ -10,8 +10,9 @@
 //   take to write it);
 // - Windows: all of it is reserved, and committed as far as the reach, so
 //   a 32-bit program holds no more than that;
-// - the browser, which reserves nothing: a block as large as the reach,
-//   moved into one twice as large when the records reach past it.
+// - the browser, which reserves nothing: a small block, doubled as the
+//   records reach further, and moved once into one of all it may hold when
+//   they reach past a megabyte.
 
 #include <cstddef>
 #include <cstdint>
