@@ -12,12 +12,19 @@ constexpr std::size_t kWriteBlock = 1024 * 1024;
 BlockWriter::BlockWriter(FileRoutines& files, FileHandle target, std::uint64_t volume)
     : files_(files),
       target_(target),
-      size_(static_cast<std::size_t>(std::clamp<std::uint64_t>(volume, 1, kWriteBlock))),
-      block_(new std::uint8_t[size_]) {}
+      size_(static_cast<std::size_t>(std::clamp<std::uint64_t>(volume, 1, kWriteBlock))) {}
 
 void BlockWriter::Copy(std::uint64_t position, const std::uint8_t* bytes, std::uint64_t count) {
   MoveTo(position);
-  if (filled_ == 0 && asideCount_ == 0 && count <= size_) {
+  if (filled_ == 0 && asideCount_ == 0) {
+    // Nothing gathered: whole blocks go out from where the bytes lie, the
+    // same writes as through the block; the rest waits aside for what may
+    // follow on.
+    for (; count > size_; count -= size_, bytes += size_) {
+      aside_ = bytes;
+      asideCount_ = size_;
+      Flush();
+    }
     aside_ = bytes;
     asideCount_ = static_cast<std::size_t>(count);
     return;
@@ -49,9 +56,14 @@ void BlockWriter::MoveTo(std::uint64_t position) {
   start_ = position;
 }
 
+std::uint8_t* BlockWriter::Block() {
+  if (!block_) block_.reset(new std::uint8_t[size_]);
+  return block_.get();
+}
+
 void BlockWriter::TakeAside() {
   if (asideCount_ == 0) return;
-  std::memcpy(block_.get(), aside_, asideCount_);
+  std::memcpy(Block(), aside_, asideCount_);
   filled_ = asideCount_;
   asideCount_ = 0;
 }
@@ -61,7 +73,7 @@ void BlockWriter::Put(std::uint64_t count, Bytes bytes) {
   for (std::uint64_t done = 0; done < count;) {
     if (filled_ == size_) Flush();
     const auto step = static_cast<std::size_t>(std::min<std::uint64_t>(count - done, size_ - filled_));
-    bytes(block_.get() + filled_, static_cast<std::size_t>(done), step);
+    bytes(Block() + filled_, static_cast<std::size_t>(done), step);
     filled_ += step;
     done += step;
   }

@@ -24,6 +24,9 @@ class BlockWriter {
  private:
   // Starts a new stretch unless position follows the one gathered.
   void MoveTo(std::uint64_t position);
+  // Taken when first needed: a writer given only lone stretches never
+  // gathers anything.
+  std::uint8_t* Block();
   // Puts bytes held aside into the block.
   void TakeAside();
   template <class Bytes>
@@ -37,6 +40,7 @@ class BlockWriter {
   std::uint64_t start_ = 0;
   // Bytes to copy, held aside while nothing else is gathered: if nothing
   // follows them they are written from where they are, without a copy.
+  // So are the whole blocks of a long copy.
   const std::uint8_t* aside_ = nullptr;
   std::size_t asideCount_ = 0;
 };

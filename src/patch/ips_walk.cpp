@@ -2,7 +2,6 @@
 
 #include "patch/file_error.h"
 #include "patch/ips_format.h"
-#include "patch/memory_file_routines.h"
 #include "patch/payload.h"
 
 namespace {
@@ -36,12 +35,7 @@ IpsWalk WalkIps(ByteSpan patch, std::size_t base) {
     return walk;
   }
 
-  MemoryFileRoutines files;
-  const std::string name = "patch";
-  files.files[name].assign(patch.begin(), patch.end());
-  const FileHandle file = files.Open(name);
-  files.Seek(file, kIpsHeaderSize);
-  PayloadReader payload(files, file);
+  PayloadReader payload(patch.subspan(kIpsHeaderSize));
   RecordCollector collector(walk.records, payload);
   try {
     StudyRecords(payload, collector);
@@ -59,6 +53,5 @@ IpsWalk WalkIps(ByteSpan patch, std::size_t base) {
                      " is cut short: the patch ends at " + OffsetText(base + patch.size());
     }
   }
-  files.Close(file);
   return walk;
 }

@@ -238,11 +238,8 @@ void PatchButtonClick(PatchWindow& window, FileRoutines& files, PatchState& stat
   const FileHandle target = files.Open(targetName);
 
   PayloadReader payload(files, selfCopy);
-  // The rest of SelfCopy holds more than the plain records' data.
-  const std::uint64_t selfCopySize = files.FileSize(selfCopyName).value_or(0);
-  const std::uint64_t payloadSize = selfCopySize > found.scanPosition ? selfCopySize - found.scanPosition : 0;
   PatchListing listing(window);
-  ApplyRecords(payload, listing, files, target, payloadSize);
+  ApplyRecords(payload, listing, files, target);
   // What the target holds after the last write, read back: a target that
   // changed since "Select file" looked at it gets the records all the same,
   // and ends as no file the patch makes.

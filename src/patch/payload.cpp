@@ -61,11 +61,15 @@ FindPayloadResult FindPayload(FileRoutines& files, FileHandle file) {
 }
 
 PayloadReader::PayloadReader(FileRoutines& files, FileHandle file)
-    : files_(files), file_(file), buffer_(new std::uint8_t[kReadBlock]) {}
+    : files_(&files), file_(file), block_(new std::uint8_t[kReadBlock]), bytes_(block_.get()) {}
+
+PayloadReader::PayloadReader(std::span<const std::uint8_t> records)
+    : bytes_(records.data()), end_(records.size()), refilled_(records.size()) {}
 
 void PayloadReader::Refill() {
+  if (files_ == nullptr) RaiseFileError(kEndOfFile);
   begin_ = 0;
-  end_ = files_.ReadUpTo(file_, buffer_.get(), kReadBlock);
+  end_ = files_->ReadUpTo(file_, block_.get(), kReadBlock);
   refilled_ += end_;
   if (end_ == 0) RaiseFileError(kEndOfFile);
 }
@@ -74,13 +78,13 @@ std::uint32_t PayloadReader::ReadBigEndian(std::size_t width) {
   std::uint32_t value = 0;
   if (end_ - begin_ >= width) {
     // The usual case: the field lies whole in the buffer.
-    for (std::size_t i = 0; i < width; ++i) value = value << 8 | buffer_[begin_ + i];
+    for (std::size_t i = 0; i < width; ++i) value = value << 8 | bytes_[begin_ + i];
     begin_ += width;
     return value;
   }
   for (std::size_t i = 0; i < width; ++i) {
     if (begin_ == end_) Refill();
-    value = value << 8 | buffer_[begin_++];
+    value = value << 8 | bytes_[begin_++];
   }
   return value;
 }
@@ -99,7 +103,7 @@ std::span<const std::uint8_t> PayloadReader::ReadDataChunk(std::size_t most) {
   if (most == 0) return {};
   if (begin_ == end_) Refill();
   const std::size_t count = std::min(most, end_ - begin_);
-  const std::span<const std::uint8_t> chunk(buffer_.get() + begin_, count);
+  const std::span<const std::uint8_t> chunk(bytes_ + begin_, count);
   begin_ += count;
   return chunk;
 }

@@ -44,11 +44,14 @@ struct RunRecordData {
 };
 
 // Reads the record stream of an open file from its current position, in
-// large blocks, field by field as the walk asks for them. A payload that
-// ends early raises FileError "End of file".
+// large blocks, field by field as the walk asks for them; or a record
+// stream held in memory, from its first byte, handing out its data where
+// it lies. A payload that ends early raises FileError "End of file".
 class PayloadReader {
  public:
   PayloadReader(FileRoutines& files, FileHandle file);
+  // The bytes must stay as they are while the reader reads them.
+  explicit PayloadReader(std::span<const std::uint8_t> records);
 
   // The next record's 3-byte offset; kEndMarker ends the payload.
   std::uint32_t ReadOffset();
@@ -68,11 +71,14 @@ class PayloadReader {
   std::uint32_t ReadBigEndian(std::size_t width);
   void Refill();
 
-  FileRoutines& files_;
-  FileHandle file_;
+  // None for a stream held in memory: it ends where its bytes do.
+  FileRoutines* files_ = nullptr;
+  FileHandle file_ = 0;
   // Only the bytes a read has filled are ever looked at, so the block is
   // not cleared first (a small patch would pay for the whole megabyte).
-  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::unique_ptr<std::uint8_t[]> block_;
+  // The bytes being read: the block, or the stream held in memory.
+  const std::uint8_t* bytes_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   // Bytes read from the file so far.

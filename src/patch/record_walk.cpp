@@ -1,19 +1,10 @@
 #include "patch/record_walk.h"
 
-#include <algorithm>
-
 #include "patch/ips_format.h"
 #include "patch/payload.h"
 #include "patch/target_changes.h"
 
 namespace {
-
-// The plain records' data that applying holds before it folds what it
-// holds into the final bytes: enough for any usual patch in one go, and a
-// bound for a 32-bit program. Folding leaves at most kTargetReach bytes,
-// so there is always room for the next record after it.
-constexpr std::uint64_t kMostHeldData = 64 * 1024 * 1024;
-static_assert(kTargetReach + kMaxRecordSize < kMostHeldData);
 
 // What becomes of a record's bytes once its header has been read.
 class RecordBytes {
@@ -51,38 +42,31 @@ class Discarded final : public RecordBytes {
 
 class Applied final : public RecordBytes {
  public:
-  Applied(RecordListener& listener, FileRoutines& files, FileHandle target, std::uint64_t dataRoom)
-      : listener_(listener),
-        files_(files),
-        target_(target),
-        changes_(static_cast<std::size_t>(std::min(dataRoom, kMostHeldData))) {}
+  explicit Applied(RecordListener& listener) : listener_(listener) {}
 
+  // Nothing is written before the walk is complete, so neither a payload
+  // cut short nor a full disk can leave the target half-patched.
   void Plain(PayloadReader& payload, std::uint32_t offset, std::uint16_t size) override {
     if (!listener_.Execute()) {
       payload.SkipData(size);
       return;
     }
-    // Nothing is written before the walk is complete, so neither a payload
-    // cut short nor a full disk can leave the target half-patched.
-    if (changes_.DataSize() + size > kMostHeldData) changes_.Compact();
-    changes_.AddPlain(offset, size);
-    for (std::size_t left = size; left > 0;) {
-      const auto chunk = payload.ReadDataChunk(left);
-      changes_.AppendData(chunk);
-      left -= chunk.size();
+    const std::uint64_t end = std::uint64_t{offset} + size;
+    for (std::uint64_t at = offset; at < end;) {
+      const auto chunk = payload.ReadDataChunk(static_cast<std::size_t>(end - at));
+      changes_.Copy(at, chunk);
+      at += chunk.size();
     }
   }
 
   void Run(std::uint32_t offset, RunRecordData run) override {
-    if (run.length > 0 && listener_.Execute()) changes_.AddRun(offset, run.length, run.value);
+    if (run.length > 0 && listener_.Execute()) changes_.Fill(offset, run.length, run.value);
   }
 
-  void WriteOut() { changes_.WriteGrowthFirst(files_, target_); }
+  const TargetChanges& Changes() const { return changes_; }
 
  private:
   RecordListener& listener_;
-  FileRoutines& files_;
-  FileHandle target_;
   TargetChanges changes_;
 };
 
@@ -93,9 +77,8 @@ void StudyRecords(PayloadReader& payload, RecordListener& listener) {
   Walk(payload, listener, discarded);
 }
 
-void ApplyRecords(PayloadReader& payload, RecordListener& listener, FileRoutines& files, FileHandle target,
-                  std::uint64_t dataRoom) {
-  Applied applied(listener, files, target, dataRoom);
+void ApplyRecords(PayloadReader& payload, RecordListener& listener, FileRoutines& files, FileHandle target) {
+  Applied applied(listener);
   Walk(payload, listener, applied);
-  applied.WriteOut();
+  applied.Changes().WriteGrowthFirst(files, target);
 }

@@ -50,7 +50,7 @@ void StudyRecords(PayloadReader& payload, RecordListener& listener);
 // complete: first the growth past the target's end, then the existing
 // bytes. So a payload cut short writes nothing, and a disk too full for
 // the growth fails before any existing byte changes, with the target's
-// length set back. dataRoom (the payload's size will do) is a hint for the
-// memory that holds the records' data.
-void ApplyRecords(PayloadReader& payload, RecordListener& listener, FileRoutines& files, FileHandle target,
-                  std::uint64_t dataRoom);
+// length set back. What it holds meanwhile is the records' final bytes
+// over the stretch they reach, never more than kTargetReach bytes and a
+// mark for each.
+void ApplyRecords(PayloadReader& payload, RecordListener& listener, FileRoutines& files, FileHandle target);

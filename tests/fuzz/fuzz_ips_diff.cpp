@@ -97,7 +97,7 @@ Bytes ApplyWithEngine(const Bytes& original, const Bytes& patch) {
   files.Seek(payloadFile, 5);
   PayloadReader payload(files, payloadFile);
   RecordListener everything;
-  ApplyRecords(payload, everything, files, target, patch.size());
+  ApplyRecords(payload, everything, files, target);
   files.Close(payloadFile);
   files.Close(target);
   return std::move(files.files["target"]);

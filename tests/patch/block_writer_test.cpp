@@ -73,6 +73,9 @@ TEST(BlockWriter, GathersWhatFollowsOnAndWritesTheRestApart) {
       {"out of file order", {{9, "ab"}, {1, "cd"}, {3, "e"}}, 100, {"9:ab", "1:cde"}},
       {"a block of four", {{0, "ab"}, {2, "cdef"}, {6, "g"}}, 4, {"0:abcd", "4:efg"}},
       {"a copy larger than the block", {{1, "abcdefghij"}}, 4, {"1:abcd", "5:efgh", "9:ij"}},
+      {"a copy larger than the block, then one that follows on", {{1, "abcdefghij"}, {11, "kl"}}, 4,
+       {"1:abcd", "5:efgh", "9:ijkl"}},
+      {"a fill, then a copy larger than the block", {{0, "", 'x', 2}, {2, "abcdef"}}, 4, {"0:xxab", "4:cdef"}},
       {"a fill larger than the block", {{0, "", 'x', 9}}, 4, {"0:xxxx", "4:xxxx", "8:x"}},
   };
   for (const auto& c : cases) {

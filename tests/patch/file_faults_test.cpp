@@ -96,8 +96,6 @@ const std::vector<Row> kPatch = Rows({
     {{"copy D:\\Games\\game.bin D:\\Games\\game.bin_backup", Seen::GoesOn, kPatched, {kBackupNotMade, kCompleted}}},
     kFindPayload,
     {
-        // Only a hint for the memory the records' data takes.
-        {"size C:\\Tools\\fix.exe_backup", Seen::GoesOn, kPatched, {kBackupMade, kCompleted}},
         {"readupto C:\\Tools\\fix.exe_backup 1048576", Seen::Report, kOriginal, {}},
         {"length D:\\Games\\game.bin", Seen::Report, kOriginal, {}},
         {"seek D:\\Games\\game.bin 20", Seen::Report, kOriginal, {}},

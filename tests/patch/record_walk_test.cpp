@@ -188,8 +188,8 @@ TEST(RecordWalk, BufferedWritesGiveTheByteByByteResult) {
 
 // Thousands of records on a small target, one byte each or a few, most
 // of them overlapping and some past its end, as a hostile patch may hold
-// them: "Patch!" lays their bytes out rather than sorting them into
-// pieces, and must still leave exactly what writing them byte by byte does.
+// them: "Patch!" must leave exactly what writing them byte by byte does,
+// in a few writes.
 TEST(RecordWalk, ThousandsOfOverlappingRecordsGiveTheByteByByteResult) {
   std::mt19937 random(21);
   IpsBuilder ips;
@@ -278,9 +278,38 @@ TEST(RecordWalk, ListenerFollowsEveryRecordInPayloadOrder) {
   PayloadReader applyReader(applied.files, applied.payload);
   ListenerLog applyLog;
   applyLog.executed = {1, 3};
-  ApplyRecords(applyReader, applyLog, applied.files, applied.target, ips.size());
+  ApplyRecords(applyReader, applyLog, applied.files, applied.target);
   EXPECT_EQ(applyLog.events, apply);
   EXPECT_EQ(applied.files.files["target"], With(With(kTen, 2, {0xAA, 0xBB}), 7, {0x5C, 0x5C, 0x5C}));
+}
+
+// Records held in memory are read where they lie: the walk hears what it
+// hears from a file of the same bytes, the data it is handed points into
+// those bytes, and where they end the payload ends.
+TEST(RecordWalk, RecordsInMemoryAreReadWhereTheyLie) {
+  const Bytes ips = IpsBuilder().Plain(2, {0xAA, 0xBB}).Run(1, 0, 9).Run(7, 3, 0x5C).End();
+  const ByteSpan records = ByteSpan(ips).subspan(5);
+
+  OpenPayload open(ips, kTen);
+  PayloadReader fromFile(open.files, open.payload);
+  ListenerLog fileLog;
+  StudyRecords(fromFile, fileLog);
+  PayloadReader inMemory(records);
+  ListenerLog memoryLog;
+  StudyRecords(inMemory, memoryLog);
+  EXPECT_EQ(memoryLog.events, fileLog.events);
+  EXPECT_EQ(inMemory.Consumed(), fromFile.Consumed());
+
+  PayloadReader data(records);
+  EXPECT_EQ(data.ReadOffset(), 2u);
+  EXPECT_EQ(data.ReadSize(), 2u);
+  EXPECT_EQ(data.ReadDataChunk(2).data(), records.data() + 5) << "no copy";
+
+  PayloadReader cut(records.first(6));
+  cut.ReadOffset();
+  cut.ReadSize();
+  EXPECT_EQ(cut.ReadDataChunk(2).size(), 1u);
+  EXPECT_EQ(FileErrorOf([&] { cut.ReadDataChunk(1); }), kEndOfFile);
 }
 
 // What "Patch!" writes, applying the records without any window, as
@@ -291,7 +320,7 @@ TEST(RecordWalk, ApplyingWithoutAWindowWritesWhatPatchWrites) {
     PayloadReader payload(open.files, open.payload);
     ListenerLog everything;
     everything.executed = {1, 2, 3};
-    ApplyRecords(payload, everything, open.files, open.target, walk.payload.size());
+    ApplyRecords(payload, everything, open.files, open.target);
     EXPECT_EQ(open.files.files["target"], walk.patched) << walk.name;
   }
 }
@@ -304,7 +333,7 @@ TEST(RecordWalk, ARecordHeldBackLeavesTheTargetAsTheOthersMakeIt) {
   PayloadReader payload(open.files, open.payload);
   ListenerLog secondHeldBack;
   secondHeldBack.executed = {1, 3};
-  ApplyRecords(payload, secondHeldBack, open.files, open.target, ips.size());
+  ApplyRecords(payload, secondHeldBack, open.files, open.target);
   EXPECT_EQ(open.files.files["target"], With(With(kTen, 0, {'A'}), 3, {'C', 'C'}));
   EXPECT_EQ(secondHeldBack.records, 3);
 }
@@ -320,7 +349,7 @@ TEST(RecordWalk, PayloadCutShortStopsTheWalkWithEndOfFile) {
     log.executed = {1, 2};
     try {
       if (applying) {
-        ApplyRecords(payload, log, open.files, open.target, ips.size());
+        ApplyRecords(payload, log, open.files, open.target);
       } else {
         StudyRecords(payload, log);
       }
@@ -334,10 +363,10 @@ TEST(RecordWalk, PayloadCutShortStopsTheWalkWithEndOfFile) {
   }
 }
 
-// A payload whose records carry more data than applying holds at once
-// (64 MB) is folded as it comes in, not written in batches: a cut at its
-// very end still leaves the target untouched, and a whole one gives the
-// byte-by-byte result.
+// A payload whose records write far more than the target's reach (72 MB
+// over 15 MB) is still written only once it is complete: a cut at its very
+// end leaves the target untouched, and a whole one gives the byte-by-byte
+// result.
 TEST(RecordWalk, APayloadBeyondWhatIsHeldIsWrittenOnlyWhenComplete) {
   IpsBuilder ips;
   Bytes data(65535);
@@ -353,7 +382,7 @@ TEST(RecordWalk, APayloadBeyondWhatIsHeldIsWrittenOnlyWhenComplete) {
     ListenerLog everything;
     everything.executed.resize(1100);
     std::iota(everything.executed.begin(), everything.executed.end(), 1);
-    const int error = FileErrorOf([&] { ApplyRecords(reader, everything, open.files, open.target, payload.size()); });
+    const int error = FileErrorOf([&] { ApplyRecords(reader, everything, open.files, open.target); });
     if (complete) {
       EXPECT_EQ(error, 0);
       EXPECT_EQ(open.files.files["target"], ReferencePatch(target, payload));

@@ -1,4 +1,5 @@
-// The collected changes of "Patch!" and how they reach the target.
+// The changes of "Patch!", applied forward into its block, and how they
+// reach the target.
 
 #include "patch/target_changes.h"
 
@@ -37,47 +38,65 @@ Bytes ByteByByte(Bytes target, const std::vector<Change>& changes) {
 
 void Collect(TargetChanges& collected, const Change& change) {
   if (change.data.empty()) {
-    collected.AddRun(change.offset, change.runLength, change.runValue);
+    collected.Fill(change.offset, change.runLength, change.runValue);
   } else {
-    collected.AddPlain(change.offset, change.data.size());
     // The data arrives in pieces, as the payload reader hands it over.
     const std::size_t half = change.data.size() / 2;
-    collected.AppendData(std::span(change.data).first(half));
-    collected.AppendData(std::span(change.data).subspan(half));
+    collected.Copy(change.offset, std::span(change.data).first(half));
+    collected.Copy(change.offset + half, std::span(change.data).subspan(half));
   }
 }
 
-// How the changes held so far are dealt with after some of them: written
-// in file order, or compacted and in the end written growth first, as
-// "Patch!" does.
-enum class Between { Write, Compact };
+// The target after the changes, written growth first as "Patch!" writes
+// them, with the seeks and writes that took.
+struct Applied {
+  Bytes target;
+  std::vector<std::string> writes;
+};
 
-// Applies the changes, writing or compacting after the given change numbers.
-Bytes InBatches(const Bytes& target, const std::vector<Change>& changes, const std::vector<std::size_t>& batchEnds,
-                Between between = Between::Write) {
+Applied Apply(const Bytes& target, const std::vector<Change>& changes) {
   FakeFileSystem files;
   files.files["target"] = target;
   const FileHandle file = files.Open("target");
   TargetChanges collected;
-  std::size_t nextEnd = 0;
-  for (std::size_t i = 0; i < changes.size(); ++i) {
-    Collect(collected, changes[i]);
-    if (nextEnd < batchEnds.size() && batchEnds[nextEnd] == i) {
-      if (between == Between::Write) {
-        collected.WriteTo(files, file);
-      } else {
-        collected.Compact();
-      }
-      ++nextEnd;
-    }
-  }
-  if (between == Between::Write) {
-    collected.WriteTo(files, file);
-  } else {
-    collected.WriteGrowthFirst(files, file);
-  }
+  for (const Change& change : changes) Collect(collected, change);
+  collected.WriteGrowthFirst(files, file);
   files.Close(file);
-  return files.files["target"];
+  Applied applied{files.files["target"], {}};
+  for (const std::string& line : files.Trace()) {
+    if (line.starts_with("seek") || line.starts_with("write")) applied.writes.push_back(line);
+  }
+  return applied;
+}
+
+// The writes the changes must make: every stretch some change covers, one
+// seek and one write each, those past the target's old end first.
+std::vector<std::string> CoveredWrites(std::size_t targetSize, const std::vector<Change>& changes) {
+  std::vector<bool> covered;
+  for (const Change& change : changes) {
+    const std::size_t count = change.data.empty() ? change.runLength : change.data.size();
+    if (count == 0) continue;
+    if (covered.size() < change.offset + count) covered.resize(change.offset + count);
+    std::fill(covered.begin() + change.offset, covered.begin() + static_cast<std::ptrdiff_t>(change.offset + count),
+              true);
+  }
+  std::vector<std::string> writes;
+  const auto stretches = [&](std::size_t from, std::size_t to) {
+    for (std::size_t at = from; at < std::min(to, covered.size());) {
+      if (!covered[at]) {
+        ++at;
+        continue;
+      }
+      std::size_t end = at;
+      while (end < std::min(to, covered.size()) && covered[end]) ++end;
+      writes.push_back("seek target " + std::to_string(at));
+      writes.push_back("write target " + std::to_string(end - at));
+      at = end;
+    }
+  };
+  stretches(targetSize, covered.size());
+  stretches(0, targetSize);
+  return writes;
 }
 
 }  // namespace
@@ -87,10 +106,12 @@ TEST(TargetChanges, LaterChangesWinAndTheTargetGrows) {
   const std::vector<Change> changes = {
       {1, {'a', 'b', 'c'}, 0, 0}, {2, {}, 3, 'r'}, {0, {'z'}, 0, 0}, {9, {'e', 'f'}, 0, 0}, {4, {}, 0, 'n'},
   };
-  EXPECT_EQ(InBatches(target, changes, {}), (Bytes{'z', 'a', 'r', 'r', 'r', '5', 0, 0, 0, 'e', 'f'}));
+  EXPECT_EQ(Apply(target, changes).target, (Bytes{'z', 'a', 'r', 'r', 'r', '5', 0, 0, 0, 'e', 'f'}));
 }
 
-TEST(TargetChanges, BatchesAndCompactingGiveTheSameBytesAsOneWrite) {
+// Random changes on targets shorter and longer than their reach: the bytes
+// of writing them byte by byte, and one write for each stretch covered.
+TEST(TargetChanges, RandomChangesGiveTheBytesOfAByteByByteApply) {
   std::mt19937 random(1234);
   for (int round = 0; round < 20; ++round) {
     std::vector<Change> changes;
@@ -107,13 +128,9 @@ TEST(TargetChanges, BatchesAndCompactingGiveTheSameBytesAsOneWrite) {
     }
     Bytes target(random() % 6000);
     for (auto& byte : target) byte = static_cast<std::uint8_t>(random());
-    std::vector<std::size_t> batchEnds;
-    for (std::size_t i = 0; i < changes.size(); ++i)
-      if (random() % 25 == 0) batchEnds.push_back(i);
-    const Bytes expected = ByteByByte(target, changes);
-    EXPECT_EQ(InBatches(target, changes, {}), expected) << round;
-    EXPECT_EQ(InBatches(target, changes, batchEnds), expected) << round;
-    EXPECT_EQ(InBatches(target, changes, batchEnds, Between::Compact), expected) << round;
+    const Applied applied = Apply(target, changes);
+    EXPECT_EQ(applied.target, ByteByByte(target, changes)) << round;
+    EXPECT_EQ(applied.writes, CoveredWrites(target.size(), changes)) << round;
   }
 }
 
@@ -122,36 +139,61 @@ TEST(TargetChanges, StretchesThatFollowOneAnotherGoOutAsOneWrite) {
   files.files["target"] = Bytes(100, 'x');
   const FileHandle file = files.Open("target");
   TargetChanges changes;
-  changes.AddRun(10, 5, 'a');
-  changes.AddRun(15, 5, 'b');
-  changes.AddRun(12, 2, 'c');
-  changes.AddRun(50, 1, 'd');
-  changes.WriteTo(files, file);
+  changes.Fill(10, 5, 'a');
+  changes.Fill(15, 5, 'b');
+  changes.Fill(12, 2, 'c');
+  changes.Fill(50, 1, 'd');
+  changes.WriteGrowthFirst(files, file);
   EXPECT_EQ(files.WriteCalls(), 2) << "10..19 in one write, 50 in another";
-  changes.WriteTo(files, file);
-  EXPECT_EQ(files.WriteCalls(), 2) << "a written batch is forgotten";
+  EXPECT_EQ(files.files["target"], With(With(Bytes(100, 'x'), 10, Text("aaccabbbbb")), 50, Text("d")));
 }
 
-// Compacting keeps only the bytes that will be written, so however much
-// data comes in, what is held stays within the target's reach.
-TEST(TargetChanges, CompactingKeepsOnlyTheFinalBytes) {
-  TargetChanges changes;
-  const Bytes data(1000, 'd');
-  for (int i = 0; i < 50; ++i) {
-    changes.AddPlain(100, data.size());
-    changes.AppendData(data);
+// Changes across the edges of the system's pages (4 KB, 64 KB, 2 MB) and
+// at both ends of the reach, with the block grown between them: the bytes
+// and the writes of a byte-by-byte apply.
+TEST(TargetChanges, ChangesAcrossPagesAndAtBothEndsOfTheReach) {
+  constexpr std::uint32_t k64 = 64 * 1024;
+  constexpr std::uint32_t k2M = 2 * 1024 * 1024;
+  std::mt19937 random(64);
+  const auto plain = [&](std::uint32_t offset, std::size_t length) {
+    Change change{offset, Bytes(length), 0, 0};
+    for (auto& byte : change.data) byte = static_cast<std::uint8_t>(random());
+    return change;
+  };
+  const struct {
+    const char* name;
+    std::vector<Change> changes;
+    std::size_t targetSize;
+  } cases[] = {
+      {"a record across an edge", {plain(k64 - 3, 10), plain(4096 - 1, 2)}, 3 * k64},
+      {"records that meet at an edge", {plain(k64 - 5, 5), plain(k64, 5)}, 3 * k64},
+      {"a run over two edges, a record inside it", {Change{k64 - 1, {}, 65535, 'r'}, plain(2 * k64 - 2, 4)}, 3 * k64},
+      {"growth across an edge", {plain(k64 - 2, 700)}, k64},
+      {"reaching further, then back", {plain(10, 5), plain(k2M - 7, 300), plain(3 * k2M + 1, 9), plain(12, 1)}, 100},
+      {"both ends of the reach", {plain(0, 1), plain(static_cast<std::uint32_t>(kTargetReach - 65535), 65535)}, 100},
+  };
+  for (const auto& c : cases) {
+    Bytes target(c.targetSize);
+    for (auto& byte : target) byte = static_cast<std::uint8_t>(random());
+    const Applied applied = Apply(target, c.changes);
+    EXPECT_EQ(applied.target, ByteByByte(target, c.changes)) << c.name;
+    EXPECT_EQ(applied.writes, CoveredWrites(target.size(), c.changes)) << c.name;
   }
-  changes.AddRun(600, 1000, 'r');
-  EXPECT_EQ(changes.DataSize(), 50000u);
-  changes.Compact();
-  EXPECT_EQ(changes.DataSize(), 500u) << "100..599: the run covers the rest";
+}
+
+// A change cannot end past the reach of a patch: the record format never
+// makes one, and the block holds no more.
+TEST(TargetChanges, AChangePastTheReachIsRefused) {
+  TargetChanges changes;
+  EXPECT_THROW(changes.Fill(kTargetReach - 1, 2, 'x'), std::length_error);
+  EXPECT_THROW(changes.Copy(kTargetReach + 1, Text("x")), std::length_error);
+  EXPECT_NO_THROW(changes.Fill(kTargetReach - 1, 1, 'x'));
 }
 
 namespace {
 
 // A target of 10 bytes and changes inside it, behind it with a gap, and
-// across its end: out of order, as the general way resolves them, or in
-// file order, as they are their own pieces.
+// across its end: out of order, or in file order.
 struct GrowingFixture {
   FakeFileSystem files;
   FileHandle file;
@@ -160,20 +202,17 @@ struct GrowingFixture {
   explicit GrowingFixture(bool inFileOrder = false) {
     files.files["target"] = Text("0123456789");
     file = files.Open("target");
-    const auto plain = [&](std::uint32_t offset, const std::string& data) {
-      changes.AddPlain(offset, data.size());
-      changes.AppendData(Text(data));
-    };
+    const auto plain = [&](std::uint32_t offset, const std::string& data) { changes.Copy(offset, Text(data)); };
     if (inFileOrder) {
-      changes.AddRun(1, 2, 'a');
-      changes.AddRun(5, 1, 'b');
+      changes.Fill(1, 2, 'a');
+      changes.Fill(5, 1, 'b');
       plain(8, "wxyz");
       plain(20, "gh");
     } else {
       plain(20, "gh");
-      changes.AddRun(1, 2, 'a');
+      changes.Fill(1, 2, 'a');
       plain(8, "wxyz");
-      changes.AddRun(5, 1, 'b');
+      changes.Fill(5, 1, 'b');
     }
   }
 };
@@ -229,48 +268,40 @@ TEST(TargetChanges, AFailedGrowthLeavesTheTargetAsItWas) {
 }
 
 // Changes that come sorted and apart, as every patch pakwright diff makes
-// does, are their own pieces without being resolved; that must give exactly
-// the pieces resolving from the last change back gives, and a change out
-// of order or overlapping must still be resolved. Steps of 0 to 3 bytes
-// after the furthest end so far make changes that touch and that stand
-// apart; in most rounds some reach back to anywhere before it.
-TEST(TargetChanges, SortedChangesAreTheirOwnPiecesAsResolvingGivesThem) {
+// does, touching, standing apart, and in most rounds some reaching back to
+// anywhere before the furthest end so far: the bytes of writing them byte
+// by byte, and one write for each stretch covered. Steps of 0 to 3 bytes
+// after the furthest end make changes that touch and that stand apart.
+TEST(TargetChanges, SortedAndTouchingChangesGiveTheCoveredStretches) {
   std::mt19937 random(77);
   for (int round = 0; round < 400; ++round) {
     const unsigned backEvery = round % 4 == 0 ? 0 : 2 + round % 30;
-    TargetChanges changes;
+    std::vector<Change> changes;
     std::uint32_t reach = 0;
-    std::size_t held = 0;
-    bool sorted = true;
     const int count = static_cast<int>(random() % 80);
     for (int i = 0; i < count; ++i) {
       std::uint32_t offset = reach + random() % 4;
       if (backEvery > 0 && random() % backEvery == 0) offset = random() % (reach + 1);
-      // Runs of length 0 hold nothing and so never break the order.
+      // Runs of length 0 write nothing.
       const std::size_t length = random() % 5 == 0 ? 0 : 1 + random() % 12;
-      if (length > 0 && offset < reach) sorted = false;
       if (random() % 3 == 0 || length == 0) {
-        changes.AddRun(offset, length, static_cast<std::uint8_t>(i));
+        changes.push_back({offset, {}, static_cast<std::uint16_t>(length), static_cast<std::uint8_t>(i)});
       } else {
-        changes.AddPlain(offset, length);
-        changes.AppendData(Bytes(length, static_cast<std::uint8_t>(i)));
+        changes.push_back({offset, Bytes(length, static_cast<std::uint8_t>(i)), 0, 0});
       }
-      if (length > 0) ++held;
       reach = std::max(reach, static_cast<std::uint32_t>(offset + length));
     }
-    const std::vector<TargetChanges::Piece> pieces = changes.VisiblePieces();
-    EXPECT_EQ(pieces, changes.ResolvedPieces()) << "round " << round;
-    if (sorted) {
-      EXPECT_EQ(pieces.size(), held) << "round " << round << ": one piece per change";
-    }
+    const Bytes target(random() % 400, '.');
+    const Applied applied = Apply(target, changes);
+    EXPECT_EQ(applied.target, ByteByByte(target, changes)) << "round " << round;
+    EXPECT_EQ(applied.writes, CoveredWrites(target.size(), changes)) << "round " << round;
   }
 }
 
 namespace {
 
 // Shapes of changes that overlap, made of `count` changes on a target of
-// 1000 bytes. With a dozen changes they are resolved into pieces; with
-// thousands, their bytes are laid out over the stretch they reach instead.
+// 1000 bytes: a dozen, or thousands.
 struct OverlapShape {
   const char* name;
   std::vector<Change> (*make)(std::size_t count, std::mt19937& random);
@@ -360,43 +391,12 @@ const OverlapShape kOverlapShapes[] = {
      }},
 };
 
-// The writes the changes must make: every stretch some change covers, one
-// seek and one write each, those past the target's old end first.
-std::vector<std::string> CoveredWrites(std::size_t targetSize, const std::vector<Change>& changes) {
-  std::vector<bool> covered;
-  for (const Change& change : changes) {
-    const std::size_t count = change.data.empty() ? change.runLength : change.data.size();
-    if (count == 0) continue;
-    if (covered.size() < change.offset + count) covered.resize(change.offset + count);
-    std::fill(covered.begin() + change.offset, covered.begin() + static_cast<std::ptrdiff_t>(change.offset + count),
-              true);
-  }
-  std::vector<std::string> writes;
-  const auto stretches = [&](std::size_t from, std::size_t to) {
-    for (std::size_t at = from; at < std::min(to, covered.size());) {
-      if (!covered[at]) {
-        ++at;
-        continue;
-      }
-      std::size_t end = at;
-      while (end < std::min(to, covered.size()) && covered[end]) ++end;
-      writes.push_back("seek target " + std::to_string(at));
-      writes.push_back("write target " + std::to_string(end - at));
-      at = end;
-    }
-  };
-  stretches(targetSize, covered.size());
-  stretches(0, targetSize);
-  return writes;
-}
-
 }  // namespace
 
-// However the changes overlap, and whether they are resolved into pieces
-// or laid out, the target ends as writing every change byte by byte in
-// order leaves it: in one batch, in two, compacted between them; the
-// writes are the stretches covered, growth first; and a disk full at the
-// first write leaves the target as it was.
+// However the changes overlap, the target ends as writing every change
+// byte by byte in order leaves it; the writes are the stretches covered,
+// growth first; and a disk full at the first write leaves the target as it
+// was.
 TEST(TargetChanges, OverlappingChangesGiveTheBytesOfAByteByByteApply) {
   for (const OverlapShape& shape : kOverlapShapes) {
     for (const std::size_t count : {12, 3000}) {
@@ -405,24 +405,9 @@ TEST(TargetChanges, OverlappingChangesGiveTheBytesOfAByteByByteApply) {
       const std::vector<Change> changes = shape.make(count, random);
       Bytes target(kShapeTarget);
       for (auto& byte : target) byte = static_cast<std::uint8_t>(random());
-      const Bytes expected = ByteByByte(target, changes);
-      // Halves of 1500 changes are each laid out, as the whole is.
-      const std::vector<std::size_t> half = {count / 2};
-      EXPECT_EQ(InBatches(target, changes, {}), expected) << label;
-      EXPECT_EQ(InBatches(target, changes, half), expected) << label;
-      EXPECT_EQ(InBatches(target, changes, half, Between::Compact), expected) << label;
-
-      FakeFileSystem files;
-      files.files["target"] = target;
-      const FileHandle file = files.Open("target");
-      TargetChanges collected;
-      for (const Change& change : changes) Collect(collected, change);
-      collected.WriteGrowthFirst(files, file);
-      std::vector<std::string> writes;
-      for (const std::string& line : files.Trace()) {
-        if (line.starts_with("seek") || line.starts_with("write")) writes.push_back(line);
-      }
-      EXPECT_EQ(writes, CoveredWrites(kShapeTarget, changes)) << label;
+      const Applied applied = Apply(target, changes);
+      EXPECT_EQ(applied.target, ByteByByte(target, changes)) << label;
+      EXPECT_EQ(applied.writes, CoveredWrites(kShapeTarget, changes)) << label;
 
       FakeFileSystem full;
       full.files["target"] = target;

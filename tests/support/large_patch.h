@@ -1,6 +1,7 @@
 #pragma once
 // The large patch the benchmarks apply: 20,000 records on a 16 MB target,
-// one in ten a run. The runs carry most of the volume (up to 64 KB each,
+// one in ten a run, overlapping at random; and one of as many records as
+// pakwright diff makes them. The runs carry most of the volume (up to 64 KB each,
 // as run records are meant for), the data records are up to 600 bytes, so
 // the payload itself is some 6 MB for about 70 MB of record writes.
 // Header-only, drawn from the caller's random numbers.
@@ -37,6 +38,31 @@ inline LargePatch MakeLargePatch(std::mt19937& random) {
       for (auto& byte : data) byte = static_cast<std::uint8_t>(random());
       ips.Plain(offset, data);
     }
+    patch.writtenBytes += length;
+  }
+  patch.bytes = ips.End();
+  return patch;
+}
+
+// As many records as pakwright diff makes them: sorted and apart, each
+// of up to 600 bytes (one in ten a run) after a gap of up to 240 unchanged
+// ones, over the first half of the same target.
+inline LargePatch MakeSortedPatch(std::mt19937& random) {
+  LargePatch patch;
+  IpsBuilder ips;
+  std::uint32_t at = 0;
+  for (int i = 0; i < kLargePatchRecords; ++i) {
+    at += 1 + random() % 240;
+    const std::uint32_t length = 1 + random() % 600;
+    if (i % 10 == 0) {
+      ips.Run(at, static_cast<std::uint16_t>(length), static_cast<std::uint8_t>(random()));
+      ++patch.runs;
+    } else {
+      std::vector<std::uint8_t> data(length);
+      for (auto& byte : data) byte = static_cast<std::uint8_t>(random());
+      ips.Plain(at, data);
+    }
+    at += length;
     patch.writtenBytes += length;
   }
   patch.bytes = ips.End();

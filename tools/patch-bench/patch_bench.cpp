@@ -3,7 +3,13 @@
 //   apply:  "Patch!" with 20,000 records (about 70 MB of record writes, one
 //           in ten a run; large_patch.h) on a 16 MB target, against `cp` of
 //           that target; goal at most 2x. With the identity, "Patch!" reads
-//           its result back: goal at most 1.3x "Patch!" without it.
+//           its result back: goal at most 1.3x "Patch!" without it. And
+//           "Patch!" in a program of its own, as the patch program runs it
+//           once, its memory all fresh: the bench repeats the others in one
+//           program, where each "Patch!" may take again what the one before
+//           gave back.
+//   sorted: "Patch!" with as many records sorted and apart, as pakwright
+//           diff makes them, against `cp` of the target.
 //   select: what the identity check adds to "Select file" (a small patch
 //           behind a 300 KB image, the 16 MB target), against reading the
 //           target once; goal at most 1.5x.
@@ -166,9 +172,61 @@ long ResetPeakKilobytes() {
 }
 long PeakKilobytes() { return StatusKilobytes("VmHWM:"); }
 
+// "Select file" makes SelfCopy and studies the payload; only "Patch!" is
+// timed, with the identity's result check or without it. The bench runs
+// as its own program, so SelfCopy is made from the program by hand.
+double TimePatch(const fs::path& programFile, const fs::path& targetFile,
+                 const std::optional<PatchIdentity>& identity = std::nullopt) {
+  fs::copy_file(programFile, SelfCopyName(programFile.string()), fs::copy_options::overwrite_existing);
+  QuietWindow window;
+  window.target = targetFile.string();
+  PatchState state;
+  state.FileSelected = 1;
+  state.Identity = identity;
+  state.CheckResult = identity.has_value();
+  ProgramAt routines(SystemFileRoutines(), programFile.string());
+  return Seconds([&] { PatchButtonClick(window, routines, state); });
+}
+
+// The bench run again for one "Patch!", which it times and prints: a
+// "Patch!" in a program of its own, as the patch program makes it, takes
+// all its memory afresh from the system.
+constexpr char kPatchOnce[] = "--patch-once";
+
+double TimePatchInAProgramOfItsOwn(const fs::path& programFile, const fs::path& targetFile) {
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const std::string a = programFile.string(), b = targetFile.string();
+  char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>(kPatchOnce), const_cast<char*>(a.c_str()),
+                  const_cast<char*>(b.c_str()), nullptr};
+  int out[2];
+  if (pipe(out) != 0) throw std::runtime_error("cannot make a pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ) != 0) {
+    throw std::runtime_error("cannot start " + self);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string printed;
+  char buffer[64];
+  for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;) printed.append(buffer, static_cast<std::size_t>(got));
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("the one Patch! failed");
+  return std::stod(printed);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == kPatchOnce) {
+    std::printf("%.9f\n", TimePatch(argv[2], argv[3]));
+    return 0;
+  }
   const fs::path folder = (argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path()) / "form-patch-bench";
   fs::remove_all(folder);
   fs::create_directories(folder);
@@ -185,30 +243,17 @@ int main(int argc, char** argv) {
   const fs::path copied = folder / "game.bin.cp";
   WriteFile(program, image, payload.bytes);
   constexpr int kApplyRounds = 7;
-  std::vector<double> applyTimes, checkedTimes, cpTimes;
-  // "Select file" makes SelfCopy and studies the payload; only "Patch!" is
-  // timed, with the identity's result check or without it. The bench runs
-  // as its own program, so SelfCopy is made from the program by hand.
-  const auto timePatch = [&](const fs::path& programFile, const fs::path& targetFile,
-                             const std::optional<PatchIdentity>& identity = std::nullopt) {
-    fs::copy_file(programFile, SelfCopyName(programFile.string()), fs::copy_options::overwrite_existing);
-    QuietWindow window;
-    window.target = targetFile.string();
-    PatchState state;
-    state.FileSelected = 1;
-    state.Identity = identity;
-    state.CheckResult = identity.has_value();
-    ProgramAt routines(files, programFile.string());
-    return Seconds([&] { PatchButtonClick(window, routines, state); });
-  };
+  std::vector<double> applyTimes, checkedTimes, ownTimes, cpTimes;
   WriteFile(target, original);
-  timePatch(program, target);
+  TimePatch(program, target);
   const PatchIdentity identity{IdentityOfBytes(original), IdentityOfBytes(ReadFile(target))};
   for (int round = 0; round < kApplyRounds; ++round) {
     WriteFile(target, original);
-    applyTimes.push_back(timePatch(program, target));
+    applyTimes.push_back(TimePatch(program, target));
     WriteFile(target, original);
-    checkedTimes.push_back(timePatch(program, target, identity));
+    checkedTimes.push_back(TimePatch(program, target, identity));
+    WriteFile(target, original);
+    ownTimes.push_back(TimePatchInAProgramOfItsOwn(program, target));
     fs::remove(copied);
     cpTimes.push_back(Seconds([&] { RunCp(target, copied); }));
   }
@@ -220,6 +265,26 @@ int main(int argc, char** argv) {
               apply / cp);
   std::printf("        Patch! reading its result back %.1f ms: %.2fx Patch! without it (goal at most 1.3x)\n",
               checked * 1e3, checked / apply);
+  std::printf("        Patch! in a program of its own %.1f ms: %.2fx cp of the target\n", Median(ownTimes) * 1e3,
+              Median(ownTimes) / cp);
+
+  // sorted: drawn from numbers of its own, so that the other cases stay as
+  // they were.
+  {
+    std::mt19937 sortedRandom(2021);
+    const LargePatch sorted = MakeSortedPatch(sortedRandom);
+    const fs::path sortedProgram = folder / "sorted.exe";
+    WriteFile(sortedProgram, image, sorted.bytes);
+    std::vector<double> sortedTimes;
+    for (int round = 0; round < kApplyRounds; ++round) {
+      WriteFile(target, original);
+      sortedTimes.push_back(TimePatch(sortedProgram, target));
+    }
+    const double sortedApply = Median(sortedTimes);
+    std::printf("sorted: %d records (%d runs) sorted and apart, %.1f MB of record writes, as pakwright diff makes them\n",
+                kLargePatchRecords, sorted.runs, static_cast<double>(sorted.writtenBytes) / 1e6);
+    std::printf("        Patch! %.1f ms: %.2fx cp of the target\n", sortedApply * 1e3, sortedApply / cp);
+  }
 
   // select
   const fs::path smallProgram = folder / "small-fix.exe";
@@ -271,7 +336,7 @@ int main(int argc, char** argv) {
     for (int round = 0; round < kOverlapRounds; ++round) {
       WriteFile(target, overlapTarget);
       long before = ResetPeakKilobytes();
-      patchTimes.push_back(timePatch(overlapProgram, target));
+      patchTimes.push_back(TimePatch(overlapProgram, target));
       patchPeak = std::max(patchPeak, PeakKilobytes() - before);
 
       WriteFile(target, overlapTarget);
@@ -282,7 +347,7 @@ int main(int argc, char** argv) {
         const FileHandle targetFile = files.Open(target.string());
         PayloadReader reader(files, programFile);
         RecordListener everyRecord;
-        ApplyRecords(reader, everyRecord, files, targetFile, fs::file_size(overlapProgram));
+        ApplyRecords(reader, everyRecord, files, targetFile);
         files.Close(programFile);
         files.Close(targetFile);
       }));

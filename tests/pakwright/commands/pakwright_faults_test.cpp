@@ -270,6 +270,9 @@ const std::vector<Case> kCases = {
      "pakwright: cannot read t2.bin: it changed while it was read; nothing written\n", {{"t2.bin", ""}}},
     {"8 apply: the patch cut short as it is read", {}, "mmap:1:truncate=fix.ips", "apply fix.ips t.bin", 1, 0, "",
      "pakwright: cannot read fix.ips: it changed while it was read; nothing written\n", {{"fix.ips", ""}}},
+    {"8 apply: the patch cut short after it was checked, before its records are read again", {},
+     "copy_file_range:1:truncate=fix.ips", "apply fix.ips t.bin", 1, 0, "",
+     "pakwright: cannot read fix.ips: it changed while it was read; nothing written\n", {{"fix.ips", ""}}},
 
     // 9: an interrupt takes the run's temporary files and new folders along.
     {"9 make: interrupted at its first write, into a folder it made", {}, "write:1:INT",

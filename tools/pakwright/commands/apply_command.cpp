@@ -170,21 +170,27 @@ int RunApply(const ApplyOptions& options) {
       if (wrong) throw WriteFailure(*wrong);
     }
   } else {
-    std::string copy;
-    try {
-      copy = output.StageCopy(options.target, target.file);
-      WriteRecords(TargetFileRoutines(), patch, copy);
-      // Before it takes the target's place: a wrong result leaves the
-      // target as it was.
-      if (checkResult) {
-        if (const auto wrong = WrongResult(patch, copy, "the patched copy of " + options.target)) throw Refusal(*wrong);
+    // The records are read again from the mapped patch: one changed since
+    // it was checked is what the user is told of, however the records then
+    // fail.
+    NamingAChangedInput([&] {
+      try {
+        const std::string copy = output.StageCopy(options.target, target.file);
+        WriteRecords(TargetFileRoutines(), patch, copy);
+        // Before it takes the target's place: a wrong result leaves the
+        // target as it was.
+        if (checkResult) {
+          if (const auto wrong = WrongResult(patch, copy, "the patched copy of " + options.target)) {
+            throw Refusal(*wrong);
+          }
+        }
+      } catch (const NoRoomRefusal& refusal) {
+        throw Refusal(NoRoomText(options.target, refusal.Reason()));
+      } catch (const FileError& error) {
+        if (error.Code() == kDiskFull) throw Refusal(NoRoomText(options.target, FileErrorReason(error)));
+        throw Refusal("cannot write the patched copy of " + options.target + ": " + FileErrorReason(error));
       }
-    } catch (const NoRoomRefusal& refusal) {
-      throw Refusal(NoRoomText(options.target, refusal.Reason()));
-    } catch (const FileError& error) {
-      if (error.Code() == kDiskFull) throw Refusal(NoRoomText(options.target, FileErrorReason(error)));
-      throw Refusal("cannot write the patched copy of " + options.target + ": " + FileErrorReason(error));
-    }
+    });
     // What was copied must still be the target: a program that wrote to
     // it meanwhile would lose what it wrote.
     const PathFacts now = LookAt(options.target);

@@ -75,7 +75,7 @@ std::optional<std::string> CheckPatch(ByteSpan original, ByteSpan modified, Byte
   // "Execute", as the walk's own listener answers.
   RecordListener everyRecord;
   try {
-    ApplyRecords(payload, everyRecord, files, kTargetFile, patch.size());
+    ApplyRecords(payload, everyRecord, files, kTargetFile);
   } catch (const FileError&) {
     return "the patch ends before its \"EOF\" marker";
   }

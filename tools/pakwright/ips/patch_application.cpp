@@ -5,7 +5,6 @@
 #include "patch/ips_format.h"
 #include "patch/ips_walk.h"
 #include "patch/last_chance_report.h"
-#include "patch/memory_file_routines.h"
 #include "patch/patch_in_file.h"
 #include "patch/payload.h"
 #include "patch/record_walk.h"
@@ -93,15 +92,11 @@ void CheckOpensForWriting(FileRoutines& files, const std::string& file, const st
 }
 
 void WriteRecords(FileRoutines& files, const StudiedPatch& patch, const std::string& file) {
-  // The records come from the bytes just checked, so what is written is
-  // what was checked, whatever happens to the patch file meanwhile.
-  MemoryFileRoutines held;
-  const std::string payloadName = "payload";
-  held.files[payloadName].assign(patch.records.begin(), patch.records.end());
-  const FileHandle payloadFile = held.Open(payloadName);
-  PayloadReader payload(held, payloadFile);
+  // Straight from the bytes just checked: the walk reads them where they
+  // lie, with no copy of its own.
+  PayloadReader payload(patch.records);
   RecordListener everyRecord;
   OpenFile target(files, file);
-  ApplyRecords(payload, everyRecord, files, target.Handle(), kIpsHeaderSize + patch.records.size());
+  ApplyRecords(payload, everyRecord, files, target.Handle());
   target.Close();
 }

@@ -37,7 +37,11 @@ void CheckOpensForWriting(FileRoutines& files, const std::string& file, const st
 
 // Writes the records into file, in place, as "Patch!" does: later records
 // winning where they overlap, the file growing for records past its end.
-// A failure raises the FileError of the routine that failed.
+// They are read where they lie in the patch file's bytes, so what is
+// written is what was checked as long as those bytes stay as they were: a
+// copy of the patch read whole, or a mapping whose change is refused
+// before what was written takes the target's place. A failure raises the
+// FileError of the routine that failed.
 void WriteRecords(FileRoutines& files, const StudiedPatch& patch, const std::string& file);
 
 // A file's size and CRC-32, read once as "Select file" reads its target. A

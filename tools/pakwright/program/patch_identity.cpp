@@ -20,7 +20,7 @@ PatchIdentity PatchIdentityOf(ByteSpan original, ByteSpan patch) {
   // "Execute", as the walk's own listener answers.
   RecordListener everyRecord;
   try {
-    ApplyRecords(payload, everyRecord, held, target, patch.size());
+    ApplyRecords(payload, everyRecord, held, target);
   } catch (const FileError&) {
     throw InternalError("the patch, found complete, could not be applied in memory");
   }
