@@ -91,12 +91,14 @@ constexpr int kEmptyBeforeLeaps = 4;
 
 }  // namespace
 
-ChangeScan::ChangeScan(ByteSpan original, ByteSpan modified)
+ChangeScan::ChangeScan(ByteSpan original, ByteSpan modified, std::int64_t from)
     : original_(original.data()),
       modified_(modified.data()),
       common_(static_cast<std::int64_t>(std::min(original.size(), modified.size()))),
       size_(static_cast<std::int64_t>(modified.size())),
-      grows_(modified.size() > original.size()) {}
+      grows_(modified.size() > original.size()),
+      from_(from),
+      block_(from / kBlock * kBlock) {}
 
 std::uint64_t ChangeScan::Mask(std::int64_t block) const {
   const std::int64_t end = block + kBlock;
@@ -135,7 +137,8 @@ std::uint64_t ChangeScan::Mask(std::int64_t block) const {
 Span ChangeScan::Find() {
   if (!started_) {
     started_ = true;
-    mask_ = ahead_ = size_ > 0 ? Mask(0) : 0;
+    mask_ = block_ < size_ ? Mask(block_) : 0;
+    ahead_ = mask_ & (~std::uint64_t{0} << (from_ - block_));
   }
   for (int empty = 0; ahead_ == 0; ++empty) {
     block_ += kBlock;

@@ -22,8 +22,9 @@ struct Span {
 // must be written, so that a stretch of any length costs a few steps.
 class ChangeScan {
  public:
-  // Both views must outlive the scan.
-  ChangeScan(ByteSpan original, ByteSpan modified);
+  // Both views must outlive the scan. It starts at byte from: a stretch
+  // that begins before it is found from there on.
+  ChangeScan(ByteSpan original, ByteSpan modified, std::int64_t from = 0);
 
   // Sets span to the next maximal stretch of bytes to write, in file
   // order; false once there is none left.
@@ -44,7 +45,8 @@ class ChangeScan {
   std::int64_t common_;  // bytes both files hold
   std::int64_t size_;    // MODIFIED's
   bool grows_;
-  std::int64_t block_ = 0;   // the block looked at
+  std::int64_t from_;
+  std::int64_t block_;       // the block looked at
   std::uint64_t mask_ = 0;   // its mask
   std::uint64_t ahead_ = 0;  // its bits not yet returned in a stretch
   bool started_ = false;

@@ -11,6 +11,10 @@
 
 namespace {
 
+// A group of more stretches than this (16 MB of them) is scanned again
+// when it is solved, rather than held.
+constexpr std::size_t kMostStretchesHeld = std::size_t{1} << 20;
+
 std::string ByteCount(std::int64_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
 
 void PutBig(std::uint8_t* at, std::int64_t value, int width) {
@@ -68,14 +72,24 @@ IpsDiff DiffIps(ByteSpan original, ByteSpan modified, const DiffOptions& options
   diff.patch = {'P', 'A', 'T', 'C', 'H'};
   ChangeScan scan(original, modified);
   OptimalRecords optimum;
+  // The group's stretches, unless it has too many to hold: then its first
+  // and the end of its last, and the scan finds them again.
   std::vector<Span> group;
+  Span groupFirst{}, groupLast{};
+  bool groupHeld = true;
   std::vector<DiffRecord> records;
   const auto solveGroup = [&] {
     records.clear();
-    optimum.Solve(group, modified.data(), limits, records);
+    if (groupHeld) {
+      optimum.Solve(group, modified.data(), limits, records);
+    } else {
+      optimum.Solve(ChangeScan(original, modified, groupFirst.start), groupLast.end, modified.data(), limits, records);
+    }
     Encode(records, modified.data(), diff);
     group.clear();
+    groupHeld = true;
   };
+  bool grouping = false;
   for (Span span{}; scan.Next(span);) {
     if (span.end > limits.Reach()) {
       const std::int64_t first = std::max(span.start, limits.Reach());
@@ -85,13 +99,21 @@ IpsDiff DiffIps(ByteSpan original, ByteSpan modified, const DiffOptions& options
                     std::to_string(limits.maxLength) + " bytes at most, up to " +
                     OffsetText(static_cast<std::size_t>(limits.Reach() - 1)));
     }
-    if (!group.empty() && span.start - group.back().end > kWidestBridge &&
-        CanSolveApart(modified.data(), group.back().end, span.start, limits)) {
+    if (grouping && span.start - groupLast.end > kWidestBridge &&
+        CanSolveApart(modified.data(), groupLast.end, span.start, limits)) {
       solveGroup();
+      grouping = false;
     }
-    group.push_back(span);
+    if (!grouping) groupFirst = span;
+    grouping = true;
+    groupLast = span;
+    if (groupHeld) group.push_back(span);
+    if (group.size() > kMostStretchesHeld) {
+      groupHeld = false;
+      group.clear();
+    }
   }
-  if (!group.empty()) solveGroup();
+  if (grouping) solveGroup();
   diff.patch.insert(diff.patch.end(), {'E', 'O', 'F'});
 
   if (tail > 0) {
