@@ -22,6 +22,8 @@ struct Span {
 // must be written, so that a stretch of any length costs a few steps.
 class ChangeScan {
  public:
+  // A scan of nothing.
+  ChangeScan() = default;
   // Both views must outlive the scan. It starts at byte from: a stretch
   // that begins before it is found from there on.
   ChangeScan(ByteSpan original, ByteSpan modified, std::int64_t from = 0);
@@ -40,13 +42,13 @@ class ChangeScan {
   // The mask of the 64 bytes from block on (a multiple of 64).
   std::uint64_t Mask(std::int64_t block) const;
 
-  const std::uint8_t* original_;
-  const std::uint8_t* modified_;
-  std::int64_t common_;  // bytes both files hold
-  std::int64_t size_;    // MODIFIED's
-  bool grows_;
-  std::int64_t from_;
-  std::int64_t block_;       // the block looked at
+  const std::uint8_t* original_ = nullptr;
+  const std::uint8_t* modified_ = nullptr;
+  std::int64_t common_ = 0;  // bytes both files hold
+  std::int64_t size_ = 0;    // MODIFIED's
+  bool grows_ = false;
+  std::int64_t from_ = 0;
+  std::int64_t block_ = 0;   // the block looked at
   std::uint64_t mask_ = 0;   // its mask
   std::uint64_t ahead_ = 0;  // its bits not yet returned in a stretch
   bool started_ = false;

@@ -7,13 +7,10 @@
 #include "change_scan.h"
 #include "huge_pages.h"
 #include "optimal_records.h"
+#include "patch_layout.h"
 #include "refusal.h"
 
 namespace {
-
-// A group of more stretches than this (16 MB of them) is scanned again
-// when it is solved, rather than held.
-constexpr std::size_t kMostStretchesHeld = std::size_t{1} << 20;
 
 std::string ByteCount(std::int64_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
 
@@ -35,7 +32,7 @@ void Encode(std::span<const DiffRecord> records, const std::uint8_t* modified, I
     if (record.run) {
       PutBig(out + 3, 0, 2);
       PutBig(out + 5, record.length, 2);
-      out[7] = modified[record.start];
+      out[7] = record.value;
       out += 8;
       ++diff.runs;
     } else {
@@ -70,26 +67,9 @@ IpsDiff DiffIps(ByteSpan original, ByteSpan modified, const DiffOptions& options
   diff.patch.reserve(static_cast<std::size_t>(8 + 6 * std::min(modifiedSize, limits.Reach())));
   PreferHugePages(diff.patch.data(), diff.patch.capacity());
   diff.patch = {'P', 'A', 'T', 'C', 'H'};
+  PatchLayout layout(original, modified, limits, options.layout,
+                     [&](std::span<const DiffRecord> records) { Encode(records, modified.data(), diff); });
   ChangeScan scan(original, modified);
-  OptimalRecords optimum;
-  // The group's stretches, unless it has too many to hold: then its first
-  // and the end of its last, and the scan finds them again.
-  std::vector<Span> group;
-  Span groupFirst{}, groupLast{};
-  bool groupHeld = true;
-  std::vector<DiffRecord> records;
-  const auto solveGroup = [&] {
-    records.clear();
-    if (groupHeld) {
-      optimum.Solve(group, modified.data(), limits, records);
-    } else {
-      optimum.Solve(ChangeScan(original, modified, groupFirst.start), groupLast.end, modified.data(), limits, records);
-    }
-    Encode(records, modified.data(), diff);
-    group.clear();
-    groupHeld = true;
-  };
-  bool grouping = false;
   for (Span span{}; scan.Next(span);) {
     if (span.end > limits.Reach()) {
       const std::int64_t first = std::max(span.start, limits.Reach());
@@ -99,21 +79,10 @@ IpsDiff DiffIps(ByteSpan original, ByteSpan modified, const DiffOptions& options
                     std::to_string(limits.maxLength) + " bytes at most, up to " +
                     OffsetText(static_cast<std::size_t>(limits.Reach() - 1)));
     }
-    if (grouping && span.start - groupLast.end > kWidestBridge &&
-        CanSolveApart(modified.data(), groupLast.end, span.start, limits)) {
-      solveGroup();
-      grouping = false;
-    }
-    if (!grouping) groupFirst = span;
-    grouping = true;
-    groupLast = span;
-    if (groupHeld) group.push_back(span);
-    if (group.size() > kMostStretchesHeld) {
-      groupHeld = false;
-      group.clear();
-    }
+    layout.Add(span);
   }
-  if (grouping) solveGroup();
+  layout.Finish();
+  diff.overwritten = static_cast<std::size_t>(layout.Overwritten());
   diff.patch.insert(diff.patch.end(), {'E', 'O', 'F'});
 
   if (tail > 0) {

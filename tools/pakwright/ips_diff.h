@@ -1,7 +1,9 @@
 #pragma once
 // pakwright diff: the smallest IPS patch that turns ORIGINAL into MODIFIED,
-// as "Patch!" applies it (records in payload order, a file that grows for a
-// record past its end, never one that shrinks).
+// as "Patch!" applies it (records in payload order, later ones winning
+// where they overlap, a file that grows for a record past its end, never
+// one that shrinks): by default over two layers, run records laid under the
+// others, or with DiffLayout::kDisjoint over records that never overlap.
 
 #include <cstddef>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "patch/byte_view.h"
 #include "ips_limits.h"
+#include "patch_layout.h"
 
 struct DiffOptions {
   // Writes a patch for a MODIFIED shorter than ORIGINAL all the same: the
@@ -17,12 +20,14 @@ struct DiffOptions {
   // Name the files in messages.
   std::string originalName = "ORIGINAL";
   std::string modifiedName = "MODIFIED";
+  DiffLayout layout = DiffLayout::kLayered;
 };
 
 struct IpsDiff {
   Bytes patch;  // "PATCH", the records, "EOF"
   std::size_t records = 0;
   std::size_t runs = 0;
+  std::size_t overwritten = 0;  // bytes of records that later records write again
   std::vector<std::string> warnings;
 };
 

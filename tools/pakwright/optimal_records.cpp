@@ -144,7 +144,7 @@ bool OptimalRecords::SolveSimple(std::span<const Span> spans, std::vector<DiffRe
   std::int64_t from = first;
   for (std::size_t i = 0; i < spans.size(); ++i) {
     if (i + 1 < spans.size() && spans[i + 1].start - spans[i].end <= kCheapBridge) continue;
-    records.push_back({from, static_cast<std::int32_t>(spans[i].end - from), false});
+    records.push_back({from, static_cast<std::int32_t>(spans[i].end - from), false, 0});
     if (i + 1 < spans.size()) from = spans[i + 1].start;
   }
   return true;
@@ -227,6 +227,7 @@ void OptimalRecords::Reset(std::int64_t start) {
 }
 
 void OptimalRecords::Forget() {
+  if (pieces_.size() < 2 * kForgetAfter && firstCandidate_ < kForgetAfter) return;
   // The steps look at boundaries from cursor_ - maxLength on.
   const std::int64_t oldest = cursor_ - limits_.maxLength - 2;
   const auto live = std::lower_bound(pieces_.begin(), pieces_.end(), oldest,
@@ -397,11 +398,12 @@ void OptimalRecords::Trace(std::int64_t end, std::vector<DiffRecord>& records) {
         break;
       case Step::kPlain:
       case Step::kRun:
-        records.push_back({from, static_cast<std::int32_t>(x - from), step == Step::kRun});
+        records.push_back({from, static_cast<std::int32_t>(x - from), step == Step::kRun, modified_[from]});
         x = from;
         break;
       case Step::kLaggedRun:
-        records.push_back({x - limits_.maxLength, static_cast<std::int32_t>(limits_.maxLength), true});
+        records.push_back({x - limits_.maxLength, static_cast<std::int32_t>(limits_.maxLength), true,
+                           modified_[x - limits_.maxLength]});
         x -= limits_.maxLength;
         break;
       case Step::kStart:

@@ -34,7 +34,8 @@
 struct DiffRecord {
   std::int64_t start;
   std::int32_t length;  // at most maxLength, which an IPS record's 2 bytes hold
-  bool run;             // all length bytes equal MODIFIED's byte at start
+  bool run;             // length bytes of value; a plain record writes MODIFIED's
+  std::uint8_t value;
 };
 
 // A plain record bridging this many bytes that need no change costs no

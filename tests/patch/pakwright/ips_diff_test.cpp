@@ -1,6 +1,8 @@
-// pakwright diff: the smallest IPS patch, checked by applying it with the
-// engine "Patch!" runs and against the smallest patch found by trying
-// every layout of records.
+// pakwright diff --layout disjoint: the smallest IPS patch of records that
+// never overlap, checked by applying it with the engine "Patch!" runs and
+// against the smallest patch found by trying every such layout. (The
+// default layout, over two layers, is tested in layered_diff_test.cpp; the
+// cases here that need no layout, refusals and warnings, run it.)
 
 #include "ips_diff.h"
 
@@ -37,10 +39,12 @@ std::string Show(const Layout& layout) {
   return text.empty() ? " (none)" : text;
 }
 
-// The diff's patch, which the engine must turn original into modified with.
+// The disjoint diff's patch, which the engine must turn original into
+// modified with.
 Bytes Diff(const Bytes& original, const Bytes& modified, const IpsLimits& limits = {}, bool keepTail = false) {
   DiffOptions options;
   options.keepTail = keepTail;
+  options.layout = DiffLayout::kDisjoint;
   const IpsDiff diff = DiffIps(original, modified, options, limits);
   const auto problem = CheckPatch(original, modified, diff.patch);
   EXPECT_FALSE(problem) << *problem;

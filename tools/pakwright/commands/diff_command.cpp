@@ -7,6 +7,7 @@
 #include "checked_diff.h"
 #include "commands.h"
 #include "input_file.h"
+#include "layout_option.h"
 #include "output_file.h"
 
 namespace {
@@ -16,18 +17,22 @@ struct DiffCommandOptions {
   std::string modified;
   std::string out;
   bool keepTail = false;
+  DiffLayout layout = DiffLayout::kLayered;
 };
 
 int RunDiff(const DiffCommandOptions& options) {
   RefuseWritingOverInputs(options.out, {options.original, options.modified}, "the patch");
   const InputFile original(options.original);
   const InputFile modified(options.modified);
-  const IpsDiff diff =
-      CheckedDiff(original.Bytes(), modified.Bytes(), {options.keepTail, options.original, options.modified});
+  const IpsDiff diff = CheckedDiff(original.Bytes(), modified.Bytes(),
+                                   {options.keepTail, options.original, options.modified, options.layout});
   PrintWarnings(diff.warnings);
   WriteWholeFile(options.out, diff.patch);
   std::printf("%s: %s (%s), %zu bytes\n", options.out.c_str(), CountText(diff.records, "record").c_str(),
               CountText(diff.runs, "run").c_str(), diff.patch.size());
+  if (diff.overwritten > 0) {
+    std::printf("%s of its records are written over by later ones\n", CountText(diff.overwritten, "byte").c_str());
+  }
   return kDone;
 }
 
@@ -36,9 +41,12 @@ int RunDiff(const DiffCommandOptions& options) {
 Command AddDiffCommand(CLI::App& pakwright) {
   CLI::App* diff = pakwright.add_subcommand("diff", "writes the smallest IPS patch from ORIGINAL to MODIFIED");
   diff->footer(
-      "The patch is the smallest there is for the program's \"Patch!\": exact over\n"
-      "every layout of plain and run records. It is applied in memory and compared\n"
-      "with MODIFIED before it is written (a difference is an internal error).\n"
+      "The patch is the smallest there is for the program's \"Patch!\", which writes\n"
+      "records in order, later ones winning: exact over every layout of run records\n"
+      "with plain and run records on top of them (--layout disjoint: of records\n"
+      "that never overlap, as other IPS tools write them). It is applied in memory\n"
+      "and compared with MODIFIED before it is written (a difference is an internal\n"
+      "error).\n"
       "A MODIFIED shorter than ORIGINAL is refused, since the program never\n"
       "shortens a file; --keep-tail writes that patch anyway, and the patched\n"
       "file then keeps ORIGINAL's bytes past MODIFIED's end.");
@@ -47,5 +55,6 @@ Command AddDiffCommand(CLI::App& pakwright) {
   diff->add_option("MODIFIED", options->modified, "the file as it must become")->required()->type_name("");
   diff->add_option("-o,--out", options->out, "the IPS patch to write")->required()->type_name("PATCH.ips");
   diff->add_flag("--keep-tail", options->keepTail, "allows a MODIFIED shorter than ORIGINAL");
+  AddLayoutOption(*diff, options->layout);
   return {diff, [options] { return RunDiff(*options); }};
 }

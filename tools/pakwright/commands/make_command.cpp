@@ -14,6 +14,7 @@
 #include "creation_date.h"
 #include "info_text_file.h"
 #include "input_file.h"
+#include "layout_option.h"
 #include "output_file.h"
 #include "patch/file_name.h"
 #include "patch_page.h"
@@ -32,6 +33,7 @@ struct MakeOptions {
   std::string original;
   std::string modified;
   bool keepTail = false;
+  DiffLayout layout = DiffLayout::kLayered;
   std::string out;
   std::string date;
   std::string picture;
@@ -70,8 +72,8 @@ Bytes ThePatch(const MakeOptions& options, std::string& name, std::vector<std::s
   name = "the patch from " + options.original + " to " + options.modified;
   const InputFile original(options.original);
   const InputFile modified(options.modified);
-  IpsDiff diff =
-      CheckedDiff(original.Bytes(), modified.Bytes(), {options.keepTail, options.original, options.modified});
+  IpsDiff diff = CheckedDiff(original.Bytes(), modified.Bytes(),
+                             {options.keepTail, options.original, options.modified, options.layout});
   warnings.insert(warnings.end(), diff.warnings.begin(), diff.warnings.end());
   return std::move(diff.patch);
 }
@@ -203,6 +205,7 @@ Command AddMakeCommand(CLI::App& pakwright) {
   make->add_flag("--keep-tail", options->keepTail, "as for diff: allows a shorter --modified")
       ->needs(original)
       ->option_text(" ");
+  AddLayoutOption(*make, options->layout)->needs(original);
   make->add_option("--out", options->out, "the patch program, e.g. dist/fix.exe")
       ->required()
       ->type_name("FILE");
