@@ -1,12 +1,16 @@
-// diff-bench: pakwright diff on 12-16 MB files, against reading both files
-// once.
+// diff-bench: pakwright diff on 12-16 MB files in both layouts, against
+// reading both files once.
 //
-//   diff:  the real `pakwright diff ORIGINAL MODIFIED -o PATCH.ips`, run as
-//          a program of its own: wall time, and its peak memory beside the
-//          size of both files and of the patch; goal at most 2x the read,
-//          and memory at most both files plus what grows with the changes.
-//   read:  both files read whole into fresh memory, as a program that
-//          holds them must.
+//   disjoint: the real `pakwright diff ORIGINAL MODIFIED -o PATCH.ips
+//             --layout disjoint`, run as a program of its own: wall time,
+//             and its peak memory beside the size of both files and of the
+//             patch; goal at most 2x the read, and memory at most both
+//             files plus what grows with the changes.
+//   layered:  the same with the default layout: goal at most 1.5x the
+//             disjoint time, and memory at most both files plus 64 MB; the
+//             patch's size beside the disjoint one's.
+//   read:     both files read whole into fresh memory, as a program that
+//             holds them must.
 //
 // Usage: diff-bench [folder] [pakwright]  (default: the system's temporary
 // folder, and the pakwright of this build). The files live in the page
@@ -246,11 +250,12 @@ struct Run {
 // Runs pakwright diff once. The peak memory the system reports for a child
 // counts the memory of the program that started it as it was when it
 // started, so this runs in a small program of its own (--time-diff).
-Run RunDiff(const std::string& pakwright, const fs::path& original, const fs::path& modified, const fs::path& patch) {
+Run RunDiff(const std::string& pakwright, const fs::path& original, const fs::path& modified, const fs::path& patch,
+            const std::string& layout) {
   const std::string a = original.string(), b = modified.string(), out = patch.string();
-  char* argv[] = {const_cast<char*>(pakwright.c_str()), const_cast<char*>("diff"), const_cast<char*>(a.c_str()),
-                  const_cast<char*>(b.c_str()),         const_cast<char*>("-o"),   const_cast<char*>(out.c_str()),
-                  nullptr};
+  char* argv[] = {const_cast<char*>(pakwright.c_str()), const_cast<char*>("diff"),       const_cast<char*>(a.c_str()),
+                  const_cast<char*>(b.c_str()),         const_cast<char*>("-o"),         const_cast<char*>(out.c_str()),
+                  const_cast<char*>("--layout"),        const_cast<char*>(layout.c_str()), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -272,14 +277,15 @@ Run RunDiff(const std::string& pakwright, const fs::path& original, const fs::pa
 
 // The rounds of pakwright diff, timed by this program started afresh.
 std::vector<Run> TimeDiffs(const std::string& pakwright, const fs::path& original, const fs::path& modified,
-                           const fs::path& patch) {
+                           const fs::path& patch, const std::string& layout) {
   const std::string self = fs::read_symlink("/proc/self/exe").string();
   const std::string rounds = std::to_string(kRounds), a = original.string(), b = modified.string(),
                     out = patch.string();
-  char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>("--time-diff"),
+  char* argv[] = {const_cast<char*>(self.c_str()),      const_cast<char*>("--time-diff"),
                   const_cast<char*>(pakwright.c_str()), const_cast<char*>(a.c_str()),
                   const_cast<char*>(b.c_str()),         const_cast<char*>(out.c_str()),
-                  const_cast<char*>(rounds.c_str()),    nullptr};
+                  const_cast<char*>(rounds.c_str()),    const_cast<char*>(layout.c_str()),
+                  nullptr};
   int pipe[2];
   if (::pipe(pipe) != 0) throw std::runtime_error("no pipe");
   posix_spawn_file_actions_t actions;
@@ -308,12 +314,31 @@ std::vector<Run> TimeDiffs(const std::string& pakwright, const fs::path& origina
   return runs;
 }
 
+// One layout's figures for a case.
+struct Figures {
+  double ms;
+  double peakMb;
+  std::uintmax_t patch;
+  std::size_t records;
+};
+
+Figures Measure(const std::string& pakwright, const fs::path& original, const fs::path& modified,
+                const fs::path& patch, const std::string& layout) {
+  std::vector<double> times;
+  long peak = 0;
+  for (const Run& run : TimeDiffs(pakwright, original, modified, patch, layout)) {
+    times.push_back(run.seconds);
+    peak = std::max(peak, run.peakKilobytes);
+  }
+  return {Median(times) * 1e3, static_cast<double>(peak) / 1024.0, fs::file_size(patch), Records(patch)};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 7 && std::string(argv[1]) == "--time-diff") {
+  if (argc == 8 && std::string(argv[1]) == "--time-diff") {
     for (int round = 0; round < std::atoi(argv[6]); ++round) {
-      const Run run = RunDiff(argv[2], argv[3], argv[4], argv[5]);
+      const Run run = RunDiff(argv[2], argv[3], argv[4], argv[5], argv[7]);
       std::printf("%.9f %ld\n", run.seconds, run.peakKilobytes);
     }
     return 0;
@@ -324,34 +349,39 @@ int main(int argc, char** argv) {
   fs::create_directories(folder);
   const fs::path original = folder / "original.bin", modified = folder / "modified.bin", patch = folder / "patch.ips";
 
-  std::printf("%-40s %5s %5s %8s %8s %8s %7s %7s %6s %7s\n", "case", "A MB", "B MB", "changed", "patch", "records",
-              "read ms", "diff ms", "ratio", "peak MB");
-  double worst = 0;
+  std::printf("%-43s %5s %5s %7s %7s | %-32s | %-39s\n", "", "", "", "", "", "disjoint", "layered");
+  std::printf("%-43s %5s %5s %7s %7s | %7s %6s %7s %9s | %7s %6s %7s %9s %6s\n", "case", "A MB", "B MB", "changed",
+              "read ms", "ms", "ratio", "peak MB", "patch", "ms", "time", "peak MB", "patch", "size");
+  double worstRead = 0, worstTime = 0, worstPeak = 0;
+  const double mb = static_cast<double>(kMegabyte);
   for (const Case& c : MakeCases()) {
     WriteFile(original, c.original);
     WriteFile(modified, c.modified);
-    std::vector<double> reads, diffs;
-    long peak = 0;
+    std::vector<double> reads;
     for (int round = 0; round < kRounds; ++round) {
       reads.push_back(Seconds([&] {
         ReadWhole(original);
         ReadWhole(modified);
       }));
     }
-    for (const Run& run : TimeDiffs(pakwright, original, modified, patch)) {
-      diffs.push_back(run.seconds);
-      peak = std::max(peak, run.peakKilobytes);
-    }
-    const double read = Median(reads), diff = Median(diffs);
-    worst = std::max(worst, diff / read);
-    const double mb = static_cast<double>(kMegabyte);
-    std::printf("%-40s %5.1f %5.1f %7.2fM %7.2fM %8zu %7.1f %7.1f %5.2fx %7.1f\n", c.name,
+    const double read = Median(reads) * 1e3;
+    const Figures disjoint = Measure(pakwright, original, modified, patch, "disjoint");
+    const Figures layered = Measure(pakwright, original, modified, patch, "layered");
+    const double files = static_cast<double>(c.original.size() + c.modified.size()) / mb;
+    worstRead = std::max(worstRead, disjoint.ms / read);
+    worstTime = std::max(worstTime, layered.ms / disjoint.ms);
+    worstPeak = std::max(worstPeak, layered.peakMb - files);
+    std::printf("%-43s %5.1f %5.1f %6.2fM %7.1f | %7.1f %5.2fx %7.1f %9ju | %7.1f %5.2fx %7.1f %9ju %5.1f%%\n", c.name,
                 static_cast<double>(c.original.size()) / mb, static_cast<double>(c.modified.size()) / mb,
-                static_cast<double>(ChangedBytes(c)) / mb, static_cast<double>(fs::file_size(patch)) / mb,
-                Records(patch), read * 1e3, diff * 1e3, diff / read, static_cast<double>(peak) / 1024.0);
+                static_cast<double>(ChangedBytes(c)) / mb, read, disjoint.ms, disjoint.ms / read, disjoint.peakMb,
+                disjoint.patch, layered.ms, layered.ms / disjoint.ms, layered.peakMb, layered.patch,
+                100.0 * (static_cast<double>(layered.patch) - static_cast<double>(disjoint.patch)) /
+                    static_cast<double>(disjoint.patch));
     std::fflush(stdout);
   }
-  std::printf("worst: %.2fx the read (goal at most 2x)\n", worst);
+  std::printf("worst: disjoint %.2fx the read (goal at most 2x); layered %.2fx the disjoint time (goal at most 1.5x), "
+              "%.1f MB over both files (goal at most 64 MB)\n",
+              worstRead, worstTime, worstPeak);
   fs::remove_all(folder);
   return 0;
 }

@@ -48,7 +48,7 @@ constexpr std::int64_t kShortestPass = 32;
 // Copies of the state are kept this many boundaries apart at most, and
 // after this many decisions a search again notes.
 constexpr std::int64_t kCopyEvery = 65536;
-constexpr std::int64_t kDecisionsPerCopy = std::int64_t{1} << 20;
+constexpr std::int64_t kDecisionsPerCopy = std::int64_t{1} << 18;
 constexpr std::int64_t kBoundariesPerHeld = 64;
 // A new plain record (5 bytes), a base run opened again (8), and one more
 // byte should the record have to start a byte early for "EOF": beyond
@@ -83,7 +83,7 @@ void LayeredRecords::Queue::Expire(std::int64_t lowest) {
 }
 
 LayeredRecords::LayeredRecords(ByteSpan original, ByteSpan modified, const IpsLimits& limits,
-                               const BaseRunPlaces& places)
+                               const BaseRunPlaces& places, bool passes)
     : original_(original.data()),
       modified_(modified.data()),
       originalSpan_(original),
@@ -93,7 +93,8 @@ LayeredRecords::LayeredRecords(ByteSpan original, ByteSpan modified, const IpsLi
       grows_(modified.size() > original.size()),
       limits_(limits),
       lastAllowed_(limits.lastStart == limits.forbiddenStart ? limits.lastStart - 1 : limits.lastStart),
-      places_(places) {}
+      places_(places),
+      passes_(passes) {}
 
 std::int64_t LayeredRecords::Size() const { return best_.cost / kByte; }
 std::int64_t LayeredRecords::Records() const { return best_.cost % kByte; }
@@ -160,7 +161,7 @@ void LayeredRecords::Run(std::int64_t to, bool keepCopies, bool decide) {
       s_.noneRun.Clear();
       s_.dormant.Clear();
       s_.x = s_.span.start - 1;
-      if (decide) Note(Kind::kSkip, kNone, x, kNone);
+      if (decide) Note(s_.x, kNone, x, kNone, Kind::kSkip);
       OpenHere(decide);
       AddStarts();
       continue;
@@ -174,7 +175,7 @@ void LayeredRecords::Run(std::int64_t to, bool keepCopies, bool decide) {
     }
     std::int64_t sameEnd = std::min(equalEnd, must ? end_ : s_.span.start);
     volume += 1 + static_cast<std::int64_t>(s_.pieces.size());
-    if (sameEnd - x >= kShortestPass) {
+    if (passes_ && sameEnd - x >= kShortestPass) {
       Look(before);
       const std::size_t noted = decisions_.size();
       Step(x, must, decide);
@@ -265,7 +266,7 @@ void LayeredRecords::Step(std::int64_t x, bool must, bool decide) {
     }
     p.gap = gap;
     if (gap.cost >= kNever) continue;
-    if (decide) decisions_.push_back({at, IdOf(p), pieceFrom, kNone, pieceKind});
+    if (decide) Note(at, IdOf(p), pieceFrom, kNone, pieceKind);
     if (gap < none) {
       none = gap;
       kind = Kind::kClose;
@@ -276,7 +277,7 @@ void LayeredRecords::Step(std::int64_t x, bool must, bool decide) {
   if (none.cost >= kNever) throw std::logic_error("no record can write the byte at offset " + std::to_string(x));
   s.none = none;
   s.x = at;
-  if (decide) decisions_.push_back({at, kNone, from, fromId, kind});
+  if (decide) Note(at, kNone, from, fromId, kind);
 
   const Weight reopen = none + Weight{kRunRecord, 0};
   // Of the base runs of one value, a later one as cheap does all an
@@ -374,7 +375,7 @@ void LayeredRecords::Open(std::uint8_t value, bool early, bool decide) {
     }
   }
   piece.runEpoch = s.runEpoch;
-  if (decide) decisions_.push_back({s.x, IdOf(piece), s.x, kNone, Kind::kOpen});
+  if (decide) Note(s.x, IdOf(piece), s.x, kNone, Kind::kOpen);
   Insert(std::move(piece));
 }
 
@@ -437,7 +438,7 @@ void LayeredRecords::Wake(bool decide) {
     if (gap < reopen) {
       p.gap = gap;
       p.live = true;
-      if (decide) decisions_.push_back({at, IdOf(p), from, kNone, kind});
+      if (decide) Note(at, IdOf(p), from, kNone, kind);
       Insert(std::move(p));
     } else {
       Sleep(std::move(p));
@@ -651,8 +652,8 @@ void LayeredRecords::Pass(std::int64_t count) {
   s.x += count;
 }
 
-void LayeredRecords::Note(Kind kind, std::uint64_t id, std::int64_t from, std::uint64_t fromId) {
-  decisions_.push_back({s_.x, id, from, fromId, kind});
+void LayeredRecords::Note(std::int64_t x, std::uint64_t id, std::int64_t from, std::uint64_t fromId, Kind kind) {
+  decisions_.push_back({static_cast<std::int32_t>(x), static_cast<std::int32_t>(from), id, fromId, kind});
 }
 
 LayeredRecords::Decision LayeredRecords::DecisionAt(std::int64_t x, std::uint64_t id) const {
@@ -680,7 +681,8 @@ LayeredRecords::Decision LayeredRecords::DecisionAt(std::int64_t x, std::uint64_
     for (std::size_t i = pass->from; i < pass->to; ++i) {
       const Decision& d = decisions_[i];
       if (d.id != first) continue;
-      return {x, id, moved(d.from, pass->x, shift), movedId(d.fromId, pass->x, shift), d.kind};
+      return {static_cast<std::int32_t>(x), static_cast<std::int32_t>(moved(d.from, pass->x, shift)), id,
+              movedId(d.fromId, pass->x, shift), d.kind};
     }
   }
   throw std::logic_error("the layered search lost its way back at offset " + std::to_string(x));

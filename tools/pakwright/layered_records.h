@@ -35,7 +35,11 @@
 
 class LayeredRecords {
  public:
-  LayeredRecords(ByteSpan original, ByteSpan modified, const IpsLimits& limits, const BaseRunPlaces& places);
+  // passes: whether a state that repeats itself over equal bytes is passed
+  // in one step (always, but in the test that holds this against going
+  // byte by byte).
+  LayeredRecords(ByteSpan original, ByteSpan modified, const IpsLimits& limits, const BaseRunPlaces& places,
+                 bool passes = true);
 
   // Finds the best layout for the bytes to write in [first, end), which no
   // record outside writes next to (as for OptimalRecords::Solve); first
@@ -176,11 +180,12 @@ class LayeredRecords {
     kClose,           // the base run fromId ends here
     kOpen,            // the base run opens here
   };
-  // How the state of base id was reached at boundary x.
+  // How the state of base id was reached at boundary x (offsets stay
+  // below 2^31).
   struct Decision {
-    std::int64_t x;
+    std::int32_t x;
+    std::int32_t from;
     std::uint64_t id;
-    std::int64_t from;
     std::uint64_t fromId;
     Kind kind;
   };
@@ -227,7 +232,7 @@ class LayeredRecords {
   std::int64_t Repeats(const Probe& before, std::int64_t segmentEnd, std::int64_t copyAt);
   std::vector<Weight> drifts_;  // by piece: what its weight grows by a step, as Repeats found
   void Pass(std::int64_t count);
-  void Note(Kind kind, std::uint64_t id, std::int64_t from, std::uint64_t fromId);
+  void Note(std::int64_t x, std::uint64_t id, std::int64_t from, std::uint64_t fromId, Kind kind);
   Decision DecisionAt(std::int64_t x, std::uint64_t id) const;
   void Trace(std::vector<DiffRecord>& records);
 
@@ -241,6 +246,7 @@ class LayeredRecords {
   IpsLimits limits_;
   std::int64_t lastAllowed_;  // the last offset a record may start at
   const BaseRunPlaces& places_;
+  bool passes_;
 
   std::int64_t start_ = 0;  // the first boundary
   std::int64_t end_ = 0;

@@ -5,6 +5,7 @@
 
 #include "count_text.h"
 #include "ips_patch.h"
+#include "overwritten_bytes.h"
 #include "patch_in_file.h"
 #include "patch/date_resource.h"
 #include "patch/hex_text.h"
@@ -117,6 +118,12 @@ Inspection InspectPatchProgram(ByteSpan file) {
     std::snprintf(line, sizeof line, "%6zu  %6s  %10s  %5zu  %s\n", i + 1, HexText(record.offset).c_str(), end.c_str(),
                   count, kind.c_str());
     out += line;
+  }
+  // Appliers that write records apart from one another, not in order,
+  // would get these bytes wrong.
+  if (const std::uint64_t overwritten = OverwrittenBytes(walk.records); overwritten > 0) {
+    out += CountText(overwritten, "byte") + " of these records " + (overwritten == 1 ? "is" : "are") +
+           " written over by later records\n";
   }
   if (!walk.complete) inspection.problem = walk.problem;
   return inspection;

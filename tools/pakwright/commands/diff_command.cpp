@@ -31,7 +31,8 @@ int RunDiff(const DiffCommandOptions& options) {
   std::printf("%s: %s (%s), %zu bytes\n", options.out.c_str(), CountText(diff.records, "record").c_str(),
               CountText(diff.runs, "run").c_str(), diff.patch.size());
   if (diff.overwritten > 0) {
-    std::printf("%s of its records are written over by later ones\n", CountText(diff.overwritten, "byte").c_str());
+    std::printf("%s of its records %s written over by later records\n", CountText(diff.overwritten, "byte").c_str(),
+                diff.overwritten == 1 ? "is" : "are");
   }
   return kDone;
 }
