@@ -389,12 +389,15 @@ void LayeredRecords::Insert(Piece&& piece) {
 
 void LayeredRecords::Sleep(Piece&& piece) {
   State& s = s_;
-  // It may pay again once a record it is under is cheaper than the state
-  // without base and a fresh opening, in cost; the overlap is looked at on
-  // waking.
-  const std::int64_t plainDue = piece.plain.Empty() ? kFar : piece.plain.Front().key.cost + kPlainHeader - kRunRecord;
-  const std::int64_t runDue =
-      piece.run.Empty() || piece.runEpoch != s.runEpoch ? kFar : piece.run.Front().key.cost - kRunRecord;
+  // A record's weight at its end x is its key plus what grows with x (see
+  // Step); it beats the state without base plus a fresh opening once that,
+  // less the same growth, passes the key less the opening.
+  const Weight never{kFar, 0};
+  const Weight plainDue =
+      piece.plain.Empty() ? never : piece.plain.Front().key + Weight{kPlainHeader - kRunRecord, 0};
+  const Weight runDue = piece.run.Empty() || piece.runEpoch != s.runEpoch
+                            ? never
+                            : piece.run.Front().key - Weight{kRunRecord, 0};
   const std::int64_t death = piece.sb + limits_.maxLength;
   s.dormant.Add(std::move(piece), plainDue, runDue, death, s.runEpoch);
 }
@@ -415,7 +418,7 @@ void LayeredRecords::Wake(bool decide) {
   const std::int64_t lowest = at - limits_.maxLength;
   const Weight reopen = s.none + Weight{kRunRecord, 0};
   woken_.clear();
-  s.dormant.TakeDue(s.none.cost - at * kByte, s.none.cost, at, woken_);
+  s.dormant.TakeDue(s.none - Weight{at * kByte, at}, s.none - Weight{0, at}, at, woken_);
   for (Piece& p : woken_) {
     if (at - p.sb >= limits_.maxLength) continue;
     if (p.runEpoch != s.runEpoch) p.run.Clear();
@@ -446,9 +449,9 @@ void LayeredRecords::Wake(bool decide) {
   }
 }
 
-void LayeredRecords::Dormant::Add(Piece&& piece, std::int64_t plainDue, std::int64_t runDue, std::int64_t death,
+void LayeredRecords::Dormant::Add(Piece&& piece, Weight plainDue, Weight runDue, std::int64_t death,
                                   std::uint64_t runEpoch) {
-  if (runDue < kFar) runEpoch_ = runEpoch;
+  if (runDue.cost < kFar) runEpoch_ = runEpoch;
   std::uint32_t slot;
   if (free_.empty()) {
     slot = static_cast<std::uint32_t>(slots_.size());
@@ -461,23 +464,23 @@ void LayeredRecords::Dormant::Add(Piece&& piece, std::int64_t plainDue, std::int
   into.piece = std::move(piece);
   into.used = true;
   const std::uint32_t version = ++into.version;
-  const auto push = [&](std::vector<Due>& heap, std::int64_t due) {
-    if (due >= kFar) return;
+  const auto push = [&](std::vector<Due>& heap, Weight due) {
+    if (due.cost >= kFar) return;
     heap.push_back({due, slot, version});
     std::push_heap(heap.begin(), heap.end(), [](const Due& a, const Due& b) { return a.at > b.at; });
   };
   push(plain_, plainDue);
   push(run_, runDue);
-  push(death_, death);
+  push(death_, {death, 0});
   ++count_;
   ++changes_;
   // Entries left by base runs taken meanwhile are swept out now and then.
   if (plain_.size() + run_.size() + death_.size() > 6 * count_ + 4096) Rebuild();
 }
 
-void LayeredRecords::Dormant::Take(std::vector<Due>& heap, std::int64_t limit, std::vector<Piece>& out) {
+void LayeredRecords::Dormant::Take(std::vector<Due>& heap, Weight below, std::vector<Piece>& out) {
   const auto later = [](const Due& a, const Due& b) { return a.at > b.at; };
-  while (!heap.empty() && heap.front().at <= limit) {
+  while (!heap.empty() && heap.front().at < below) {
     const Due due = heap.front();
     std::pop_heap(heap.begin(), heap.end(), later);
     heap.pop_back();
@@ -491,10 +494,10 @@ void LayeredRecords::Dormant::Take(std::vector<Due>& heap, std::int64_t limit, s
   }
 }
 
-void LayeredRecords::Dormant::TakeDue(std::int64_t plain, std::int64_t run, std::int64_t at, std::vector<Piece>& out) {
+void LayeredRecords::Dormant::TakeDue(Weight plain, Weight run, std::int64_t at, std::vector<Piece>& out) {
   Take(plain_, plain, out);
   Take(run_, run, out);
-  Take(death_, at, out);
+  Take(death_, {at + 1, 0}, out);
 }
 
 void LayeredRecords::Dormant::TakeAll(std::vector<Piece>& out) {
@@ -510,7 +513,15 @@ void LayeredRecords::Dormant::TakeAll(std::vector<Piece>& out) {
   changes_ = changes;
 }
 
-std::int64_t LayeredRecords::Dormant::FirstDeath() const { return death_.empty() ? kFar : death_.front().at; }
+std::int64_t LayeredRecords::Dormant::FirstDeath() {
+  // Entries of base runs taken meanwhile say nothing.
+  const auto later = [](const Due& a, const Due& b) { return a.at > b.at; };
+  while (!death_.empty() && (!slots_[death_.front().slot].used || slots_[death_.front().slot].version != death_.front().version)) {
+    std::pop_heap(death_.begin(), death_.end(), later);
+    death_.pop_back();
+  }
+  return death_.empty() ? kFar : death_.front().at.cost;
+}
 
 void LayeredRecords::Dormant::Rebuild() {
   const auto later = [](const Due& a, const Due& b) { return a.at > b.at; };
@@ -620,7 +631,7 @@ std::int64_t LayeredRecords::Repeats(const Probe& before, std::int64_t sameEnd, 
     if (!same(a.plain, b.plain, {kByte, 1}, drifts_[i]) || !same(a.run, b.run, {0, 1}, drifts_[i])) return 0;
   }
   // Dormant base runs stay as they are until one ages.
-  count = std::min(count, after.dormant.FirstDeath() - 1 - at);
+  count = std::min(count, s_.dormant.FirstDeath() - 1 - at);
   // What may open stays the same.
   count = std::min(count, places_.StableAfter(modified_[at], at) - 1 - at);
   count = std::min(count, lastAllowed_ - 2 - at);

@@ -111,15 +111,15 @@ class LayeredRecords {
   };
   // Base runs not between top records, kept for the top records begun
   // over them, and looked at again only once one of those records may
-  // pay: when the state without base has grown to a threshold, or the base
-  // run has aged.
+  // pay: when the state without base, less what grows with the records'
+  // ends, has passed a threshold, or the base run has aged.
   class Dormant {
    public:
     // runEpoch: the stretch of equal bytes its run records, if any, are over.
-    void Add(Piece&& piece, std::int64_t plainDue, std::int64_t runDue, std::int64_t death, std::uint64_t runEpoch);
-    // Moves into out every base run whose plain threshold is at most plain,
-    // run threshold at most run, or death at most at.
-    void TakeDue(std::int64_t plain, std::int64_t run, std::int64_t at, std::vector<Piece>& out);
+    void Add(Piece&& piece, Weight plainDue, Weight runDue, std::int64_t death, std::uint64_t runEpoch);
+    // Moves into out every base run whose plain threshold is below plain,
+    // run threshold below run, or death at most at.
+    void TakeDue(Weight plain, Weight run, std::int64_t at, std::vector<Piece>& out);
     void TakeAll(std::vector<Piece>& out);
     std::size_t Count() const { return count_; }
     // Whether one may have run records over the stretch of equal bytes epoch.
@@ -131,7 +131,7 @@ class LayeredRecords {
       changes_ = changes;
     }
     std::uint64_t Changes() const { return changes_; }
-    std::int64_t FirstDeath() const;
+    std::int64_t FirstDeath();
 
    private:
     struct Slot {
@@ -140,11 +140,11 @@ class LayeredRecords {
       bool used = false;
     };
     struct Due {
-      std::int64_t at;
+      Weight at;
       std::uint32_t slot;
       std::uint32_t version;
     };
-    void Take(std::vector<Due>& heap, std::int64_t limit, std::vector<Piece>& out);
+    void Take(std::vector<Due>& heap, Weight below, std::vector<Piece>& out);
     void Rebuild();
 
     std::vector<Slot> slots_;
