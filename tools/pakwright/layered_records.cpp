@@ -1,6 +1,7 @@
 #include "layered_records.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -408,8 +409,21 @@ void LayeredRecords::WakeAll() {
   s.dormant.TakeAll(woken_);
   for (Piece& p : woken_) {
     if (p.runEpoch != s.runEpoch) p.run.Clear();
-    Insert(std::move(p));
   }
+  Join(woken_);
+}
+
+void LayeredRecords::Join(std::vector<Piece>& joining) {
+  if (joining.empty()) return;
+  const auto before = [](const Piece& a, const Piece& b) { return a.v != b.v ? a.v < b.v : a.sb < b.sb; };
+  std::sort(joining.begin(), joining.end(), before);
+  std::vector<Piece>& pieces = s_.pieces;
+  merged_.clear();
+  std::merge(std::make_move_iterator(pieces.begin()), std::make_move_iterator(pieces.end()),
+             std::make_move_iterator(joining.begin()), std::make_move_iterator(joining.end()),
+             std::back_inserter(merged_), before);
+  pieces.swap(merged_);
+  joining.clear();
 }
 
 void LayeredRecords::Wake(bool decide) {
@@ -419,6 +433,7 @@ void LayeredRecords::Wake(bool decide) {
   const Weight reopen = s.none + Weight{kRunRecord, 0};
   woken_.clear();
   s.dormant.TakeDue(s.none - Weight{at * kByte, at}, s.none - Weight{0, at}, at, woken_);
+  joining_.clear();
   for (Piece& p : woken_) {
     if (at - p.sb >= limits_.maxLength) continue;
     if (p.runEpoch != s.runEpoch) p.run.Clear();
@@ -442,11 +457,12 @@ void LayeredRecords::Wake(bool decide) {
       p.gap = gap;
       p.live = true;
       if (decide) Note(at, IdOf(p), from, kNone, kind);
-      Insert(std::move(p));
+      joining_.push_back(std::move(p));
     } else {
       Sleep(std::move(p));
     }
   }
+  Join(joining_);
 }
 
 void LayeredRecords::Dormant::Add(Piece&& piece, Weight plainDue, Weight runDue, std::int64_t death,

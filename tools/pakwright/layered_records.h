@@ -212,7 +212,9 @@ class LayeredRecords {
   void Sleep(Piece&& piece);
   void WakeAll();
   void Wake(bool decide);
-  std::vector<Piece> woken_;  // reused by the two above
+  // Moves pieces into the state's, keeping them in order.
+  void Join(std::vector<Piece>& joining);
+  std::vector<Piece> woken_, joining_, merged_;  // reused by the above
   void Insert(Piece&& piece);
   void AddStarts();
   // What Repeats compares of the state: all but the dormant base runs.

@@ -219,6 +219,7 @@ void OptimalRecords::Reset(std::int64_t start) {
   trail_.clear();
   candidates_.clear();
   firstCandidate_ = 0;
+  sinceForgetting_ = 0;
   pieces_.push_back({start - 1, start, 0, 0, 0, 0, Step::kStart});
   plateaus_.push_back({0, 0});
   trail_.push_back(TrailOf(start, 0, static_cast<std::uint8_t>(Step::kStart)));
@@ -227,7 +228,9 @@ void OptimalRecords::Reset(std::int64_t start) {
 }
 
 void OptimalRecords::Forget() {
-  if (pieces_.size() < 2 * kForgetAfter && firstCandidate_ < kForgetAfter) return;
+  // Looked at once every so many pieces.
+  if (++sinceForgetting_ < kForgetAfter) return;
+  sinceForgetting_ = 0;
   // The steps look at boundaries from cursor_ - maxLength on.
   const std::int64_t oldest = cursor_ - limits_.maxLength - 2;
   const auto live = std::lower_bound(pieces_.begin(), pieces_.end(), oldest,

@@ -138,4 +138,5 @@ class OptimalRecords {
   std::deque<std::uint64_t> trail_;
   std::vector<Candidate> candidates_;
   std::size_t firstCandidate_ = 0;
+  std::size_t sinceForgetting_ = 0;
 };
