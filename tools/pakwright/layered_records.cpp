@@ -683,7 +683,8 @@ void LayeredRecords::Note(std::int64_t x, std::uint64_t id, std::int64_t from, s
   decisions_.push_back({static_cast<std::int32_t>(x), static_cast<std::int32_t>(from), id, fromId, kind});
 }
 
-LayeredRecords::Decision LayeredRecords::DecisionAt(std::int64_t x, std::uint64_t id) const {
+LayeredRecords::Decision LayeredRecords::DecisionAt(std::int64_t x, std::uint64_t id, std::int64_t& since) const {
+  since = x;
   auto it = std::lower_bound(decisions_.begin(), decisions_.end(), x,
                              [](const Decision& d, std::int64_t at) { return d.x < at; });
   for (; it != decisions_.end() && it->x == x; ++it) {
@@ -708,6 +709,9 @@ LayeredRecords::Decision LayeredRecords::DecisionAt(std::int64_t x, std::uint64_
     for (std::size_t i = pass->from; i < pass->to; ++i) {
       const Decision& d = decisions_[i];
       if (d.id != first) continue;
+      // A base that does not move on takes the same decision at every
+      // boundary passed.
+      if (first == id) since = pass->x + 1;
       return {static_cast<std::int32_t>(x), static_cast<std::int32_t>(moved(d.from, pass->x, shift)), id,
               movedId(d.fromId, pass->x, shift), d.kind};
     }
@@ -749,7 +753,8 @@ void LayeredRecords::Trace(std::vector<DiffRecord>& records) {
       Run(block + 1 < copies_.size() ? copies_[block + 1].x : end_, false, true);
       searched = block;
     }
-    const Decision d = DecisionAt(x, id);
+    std::int64_t since = x;
+    const Decision d = DecisionAt(x, id, since);
     switch (d.kind) {
       case Kind::kStart:
         throw std::logic_error("the layered search began twice");
@@ -757,7 +762,8 @@ void LayeredRecords::Trace(std::vector<DiffRecord>& records) {
         x = d.from;
         break;
       case Kind::kGap:
-        --x;
+        // Bytes that need no top record, each the same way since since.
+        x = since - 1;
         break;
       case Kind::kPlain:
       case Kind::kRun:

@@ -235,7 +235,8 @@ class LayeredRecords {
   std::vector<Weight> drifts_;  // by piece: what its weight grows by a step, as Repeats found
   void Pass(std::int64_t count);
   void Note(std::int64_t x, std::uint64_t id, std::int64_t from, std::uint64_t fromId, Kind kind);
-  Decision DecisionAt(std::int64_t x, std::uint64_t id) const;
+  // since: the first boundary from which on to x the decision is the same.
+  Decision DecisionAt(std::int64_t x, std::uint64_t id, std::int64_t& since) const;
   void Trace(std::vector<DiffRecord>& records);
 
   const std::uint8_t* original_;
