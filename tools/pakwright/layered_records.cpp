@@ -465,6 +465,32 @@ void LayeredRecords::Wake(bool decide) {
   Join(joining_);
 }
 
+LayeredRecords::Dormant::Dormant(const Dormant& other)
+    : count_(other.count_), changes_(other.changes_), runEpoch_(other.runEpoch_) {
+  std::vector<std::uint32_t> moved(other.slots_.size(), ~std::uint32_t{0});
+  for (std::size_t i = 0; i < other.slots_.size(); ++i) {
+    if (!other.slots_[i].used) continue;
+    moved[i] = static_cast<std::uint32_t>(slots_.size());
+    slots_.push_back(other.slots_[i]);
+  }
+  const auto later = [](const Due& a, const Due& b) { return a.at > b.at; };
+  const auto copy = [&](const std::vector<Due>& from, std::vector<Due>& to) {
+    for (const Due& due : from) {
+      const Slot& slot = other.slots_[due.slot];
+      if (slot.used && slot.version == due.version) to.push_back({due.at, moved[due.slot], due.version});
+    }
+    std::make_heap(to.begin(), to.end(), later);
+  };
+  copy(other.plain_, plain_);
+  copy(other.run_, run_);
+  copy(other.death_, death_);
+}
+
+LayeredRecords::Dormant& LayeredRecords::Dormant::operator=(const Dormant& other) {
+  if (this != &other) *this = Dormant(other);
+  return *this;
+}
+
 void LayeredRecords::Dormant::Add(Piece&& piece, Weight plainDue, Weight runDue, std::int64_t death,
                                   std::uint64_t runEpoch) {
   if (runDue.cost < kFar) runEpoch_ = runEpoch;

@@ -115,6 +115,12 @@ class LayeredRecords {
   // ends, has passed a threshold, or the base run has aged.
   class Dormant {
    public:
+    Dormant() = default;
+    // A copy holds only the base runs held, and what they are due for.
+    Dormant(const Dormant& other);
+    Dormant& operator=(const Dormant& other);
+    Dormant(Dormant&&) = default;
+    Dormant& operator=(Dormant&&) = default;
     // runEpoch: the stretch of equal bytes its run records, if any, are over.
     void Add(Piece&& piece, Weight plainDue, Weight runDue, std::int64_t death, std::uint64_t runEpoch);
     // Moves into out every base run whose plain threshold is below plain,
