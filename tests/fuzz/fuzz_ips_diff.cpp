@@ -159,7 +159,7 @@ void RequireTwoLayers(const Bytes& patch) {
 bool LayeredReferenceFits(const Bytes& modified, const IpsLimits& limits) {
   const auto values = static_cast<std::int64_t>(std::set<std::uint8_t>(modified.begin(), modified.end()).size());
   const std::int64_t states = (1 + values * limits.maxLength) * (1 + 2 * limits.maxLength);
-  return static_cast<std::int64_t>(modified.size()) * states * (values + 3) <= 20'000'000;
+  return static_cast<std::int64_t>(modified.size()) * states * (values + 3) <= 1'500'000;
 }
 
 void RunDiff(const Bytes& original, const Bytes& modified, std::size_t from, const Input& input) {
