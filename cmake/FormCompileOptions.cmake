@@ -18,6 +18,21 @@ if(WIN32)
   add_link_options(-static -static-libgcc -static-libstdc++)
 endif()
 
+if(FORM_RELEASE)
+  # The release's builds give the same bytes wherever they are made: no
+  # path of this machine in what they compile (the tree's own written
+  # relative to it, the build folder's as "build/"; the more specific map
+  # last, where both compilers take it over the other), no symbols, and no
+  # time of the build in a Windows program's header.
+  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/= -ffile-prefix-map=${CMAKE_BINARY_DIR}/=build/)
+  if(WIN32)
+    add_link_options(-Wl,--no-insert-timestamp)
+  endif()
+  if(NOT EMSCRIPTEN)
+    add_link_options(-s)
+  endif()
+endif()
+
 # Adds every subfolder of the current source folder that has a CMakeLists.txt.
 function(form_add_subfolders)
   file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
@@ -61,17 +76,44 @@ else()
   set(FORM_NATIVE_TESTS OFF)
 endif()
 
-# A GoogleTest executable from every .cpp of the current folder.
+# A GoogleTest executable from every .cpp of the current folder, linked with
+# the libraries named; LABELS gives its tests ctest labels.
 function(form_unit_tests name)
   if(NOT FORM_NATIVE_TESTS)
     return()
   endif()
+  cmake_parse_arguments(PARSE_ARGV 1 unit "" "" "LABELS")
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${unit_UNPARSED_ARGUMENTS} GTest::gtest GTest::gtest_main)
+  set(labels)
+  if(unit_LABELS)
+    set(labels LABELS "${unit_LABELS}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "FORM_SHARED_DIR=${PROJECT_SOURCE_DIR}/../shared")
+                       PROPERTIES ENVIRONMENT "FORM_SHARED_DIR=${PROJECT_SOURCE_DIR}/../shared" ${labels})
+endfunction()
+
+# In the win32 build: the native build's tests of a tool's command line
+# (form_unit_tests of this folder, LABELS cli), run against this build's
+# tool under Wine, as ctest tests "wine.cli.*" with the labels cli and wine.
+# variable names the tool to the tests (see tests/support/tool_under_test.h).
+# The cases are found in this folder's sources, as the native build has them.
+# Wine takes the command line and the names on the disk in the locale's
+# encoding: UTF-8, as the tests write them.
+function(form_cli_tests_under_wine name tool variable)
+  if(NOT FORM_NATIVE_BUILD)
+    add_test(NAME wine.cli.${name} COMMAND sh -c "echo 'needs FORM_NATIVE_BUILD, the native build'; exit 77")
+    set_tests_properties(wine.cli.${name} PROPERTIES SKIP_RETURN_CODE 77 LABELS "cli;wine")
+    return()
+  endif()
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  gtest_add_tests(TARGET ${FORM_NATIVE_BUILD}/${folder}/${name} SOURCES ${sources} TEST_PREFIX wine.cli.
+                  TEST_LIST cases)
+  set_tests_properties(${cases} PROPERTIES LABELS "cli;wine" SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+    ENVIRONMENT "${variable}=wine '$<TARGET_FILE:${tool}>';FORM_SHARED_DIR=${PROJECT_SOURCE_DIR}/../shared;LC_ALL=C.UTF-8")
 endfunction()

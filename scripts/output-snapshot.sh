@@ -11,13 +11,25 @@
 # changed code differs in its own bytes), and ends with the differences.
 # Needs the native build; the win32 and web builds for the make and html
 # cases. The songs come from ../shared/xm when it is there.
+#
+# FORM_SNAPSHOT_WINE=1 takes the win32 build's pakwright.exe and
+# xmrender.exe instead, under Wine: their snapshot must be the Linux
+# tools' to the byte, messages included (the paths are the ones given).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(mkdir -p "$1" && cd "$1" && pwd)
 before=${2:+$(cd "$2" && pwd)}
 native=${FORM_NATIVE_BUILD:-$root/build/native}
-pakwright=$native/tools/pakwright/pakwright
-xmrender=$native/tools/xmrender/xmrender
+pakwright=("$native/tools/pakwright/pakwright")
+xmrender=("$native/tools/xmrender/xmrender")
+if [ -n "${FORM_SNAPSHOT_WINE:-}" ]; then
+  win32=${FORM_WIN32_BUILD:-$root/build/win32}
+  pushd "$root" >/dev/null
+  source scripts/wine-env.sh
+  popd >/dev/null
+  pakwright=(wine "$win32/tools/pakwright/pakwright.exe")
+  xmrender=(wine "$win32/tools/xmrender/xmrender.exe")
+fi
 shared=$root/../shared/xm
 
 rm -rf "$out/inputs" "$out/outputs"
@@ -82,40 +94,40 @@ run() {  # name, then the command: its exit code, standard output and error kept
 
 for pair in "$in"/b-*.bin; do
   kind=$(basename "$pair" .bin)
-  run "diff-$kind" "$pakwright" diff "$in/a.bin" "$pair" -o "diff-$kind.ips"
-  run "inspect-$kind" "$pakwright" inspect "diff-$kind.ips"
+  run "diff-$kind" "${pakwright[@]}" diff "$in/a.bin" "$pair" -o "diff-$kind.ips"
+  run "inspect-$kind" "${pakwright[@]}" inspect "diff-$kind.ips"
   cp "$in/a.bin" "apply-$kind.bin"
-  run "apply-$kind" "$pakwright" apply "diff-$kind.ips" "apply-$kind.bin"
+  run "apply-$kind" "${pakwright[@]}" apply "diff-$kind.ips" "apply-$kind.bin"
 done
-run diff-identical "$pakwright" diff "$in/a.bin" "$in/a.bin" -o diff-identical.ips
-run diff-shorter "$pakwright" diff "$in/b-growth.bin" "$in/a.bin" -o diff-shorter.ips
-run diff-keep-tail "$pakwright" diff "$in/b-growth.bin" "$in/a.bin" -o diff-keep-tail.ips --keep-tail
+run diff-identical "${pakwright[@]}" diff "$in/a.bin" "$in/a.bin" -o diff-identical.ips
+run diff-shorter "${pakwright[@]}" diff "$in/b-growth.bin" "$in/a.bin" -o diff-shorter.ips
+run diff-keep-tail "${pakwright[@]}" diff "$in/b-growth.bin" "$in/a.bin" -o diff-keep-tail.ips --keep-tail
 
 if [ -f "$in/form.exe" ]; then
   date='12/25/2026 9:30:00'
   mkdir -p make-plain make-full make-fit make-tga
-  run make-plain "$pakwright" make --program "$in/form.exe" --ips diff-b-scattered.ips --date "$date" \
+  run make-plain "${pakwright[@]}" make --program "$in/form.exe" --ips diff-b-scattered.ips --date "$date" \
     --out make-plain/fix.exe
   page=(); [ -f "$in/form.html" ] && page=(--page "$in/form.html")
-  run make-full "$pakwright" make "${page[@]}" --program "$in/form.exe" --original "$in/a.bin" --modified "$in/b-fills.bin" \
+  run make-full "${pakwright[@]}" make "${page[@]}" --program "$in/form.exe" --original "$in/a.bin" --modified "$in/b-fills.bin" \
     --date "$date" --picture "$in/picture.png" --music "$in/demo.xm" --text "$in/info.txt" \
     --out make-full/fix.exe $([ -f "$in/form.html" ] && echo --html)
-  run make-fit "$pakwright" make --program "$in/form.exe" --ips diff-b-cleared.ips --date "$date" \
+  run make-fit "${pakwright[@]}" make --program "$in/form.exe" --ips diff-b-cleared.ips --date "$date" \
     --picture "$in/picture.png" --picture-fit --out make-fit/fix.exe
-  run make-tga "$pakwright" make --program "$in/form.exe" --ips diff-b-growth.ips --date "$date" \
+  run make-tga "${pakwright[@]}" make --program "$in/form.exe" --ips diff-b-growth.ips --date "$date" \
     --picture "$in/picture.tga" --out make-tga/fix.exe
-  run inspect-program "$pakwright" inspect make-full/fix.exe
-  run extract "$pakwright" extract make-full/fix.exe -o extract.ips
+  run inspect-program "${pakwright[@]}" inspect make-full/fix.exe
+  run extract "${pakwright[@]}" extract make-full/fix.exe -o extract.ips
   cp "$in/a.bin" apply-program.bin
-  run apply-program "$pakwright" apply make-full/fix.exe apply-program.bin --backup
+  run apply-program "${pakwright[@]}" apply make-full/fix.exe apply-program.bin --backup
   if [ -f "$in/form.html" ]; then
-    run html "$pakwright" html make-full/fix.exe -o html.html --page "$in/form.html"
+    run html "${pakwright[@]}" html make-full/fix.exe -o html.html --page "$in/form.html"
   fi
 fi
 
 render() {  # name, module, options
   local name=$1 module=$2; shift 2
-  run "render-$name" "$xmrender" "$module" -o "render-$name.wav" "$@"
+  run "render-$name" "${xmrender[@]}" "$module" -o "render-$name.wav" "$@"
 }
 render demo-30s "$in/demo.xm" --seconds 30
 render demo-once "$in/demo.xm" --noloop

@@ -19,8 +19,8 @@ packages=(
   wine wine32:i386 fonts-wine xvfb xauth x11-utils imagemagick libasound2-plugins:i386 alsa-utils
   # benchmarks: peers to compare with, never linked
   openmpt123 xmp time
-  # the page (browser build) and its tests in a real browser
-  emscripten chromium
+  # the page (browser build) and its tests in two real browsers
+  emscripten chromium firefox-esr
 )
 # The browser tests' driver comes from npm; a machine whose Node.js is not
 # Debian's brings its own npm, which Debian's would conflict with.
@@ -30,5 +30,9 @@ $sudo dpkg --add-architecture i386
 $sudo apt-get update -q
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${packages[@]}"
 
-# playwright-core drives the chromium installed above; it downloads no browser.
-(cd "$(dirname "$0")/../tests/web" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
+# playwright-core drives the chromium installed above, puppeteer-core the
+# firefox-esr; neither downloads a browser.
+(cd "$(dirname "$0")/../tests/web" &&
+  PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund)
+# fflate, which the web build puts into maker.html to zip the folder to ship.
+(cd "$(dirname "$0")/../web/maker" && npm ci --no-audit --no-fund)

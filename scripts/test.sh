@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds every build and runs every test: native unit tests, the page in a
-# browser, the tests of the real form.exe under Wine in a virtual display,
-# and the fuzz run.
+# Builds every build and runs every test: native unit tests, the page in two
+# browsers, the tests of the real form.exe and the Windows tools under Wine
+# in a virtual display, the release's archives, and the fuzz run.
 # Exits non-zero on the first failing phase.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,23 +17,30 @@ root=$PWD
 native=$root/build/native
 cmake --preset win32 -DFORM_NATIVE_PAKWRIGHT="$native/tools/pakwright/pakwright" \
   -DFORM_NATIVE_XMRENDER="$native/tools/xmrender/xmrender" \
-  -DFORM_NATIVE_DEMO_TUNE="$native/tools/demotune/demotune.xm" >/dev/null
+  -DFORM_NATIVE_DEMO_TUNE="$native/tools/demotune/demotune.xm" -DFORM_NATIVE_BUILD="$native" >/dev/null
 cmake --build --preset win32 -j "$jobs"
 
-echo "== web build and its tests in a browser"
-cmake --preset web >/dev/null
+echo "== web build and its tests in chromium and firefox-esr"
+# maker.html carries the win32 build's form.exe, handed over by name.
+cmake --preset web -DFORM_WIN32_FORM_EXE="$root/build/win32/src/window/form.exe" >/dev/null
 cmake --build --preset web -j "$jobs"
 # The tests compare the page with the native build's xmrender and pakwright,
 # and make their patch programs of the win32 build's form.exe: each is
 # handed over by name, as the win32 tests get the native tools.
 (cd tests/web &&
-  FORM_WEB_PAGE="$root/build/web/form.html" FORM_EXE="$root/build/win32/src/window/form.exe" \
+  FORM_WEB_PAGE="$root/build/web/form.html" FORM_MAKER_PAGE="$root/build/web/maker.html" FORM_EXE="$root/build/win32/src/window/form.exe" \
   FORM_XMRENDER="$native/tools/xmrender/xmrender" FORM_PAKWRIGHT="$native/tools/pakwright/pakwright" \
   FORM_DEMO_TUNE="$native/tools/demotune/demotune.xm" npm test)
 
 echo "== tests under Wine"
 source scripts/wine-env.sh
 ctest --preset win32 -j 4
+
+echo "== the release: its archives at work, and made again"
+cmake --preset release -DFORM_RELEASE_JOBS="$jobs" \
+  -DFORM_RELEASE_TEST_SONG="$native/tools/demotune/demotune.xm" >/dev/null
+cmake --build --preset release
+ctest --preset release
 
 if [ -d tests/fuzz ]; then
   echo "== fuzzing"

@@ -2,13 +2,13 @@
 // of its window, as they arrive from the program's session.
 
 const kNoProgramCaption = 'form';
-const kPictureWidth = 318;
-const kPictureHeight = 224;
-const kPictureRowSize = 956;
+const { width: kPictureWidth, height: kPictureHeight, rowSize: kPictureRowSize } = pageFacts.picture;
 
 const form1 = {
   caption: kNoProgramCaption,
   notes: [],
+  // Waiting for a note the user has closed to be handled.
+  settling: [],
 
   setCaption(text) {
     this.caption = text;
@@ -67,26 +67,80 @@ const form1 = {
     context.putImageData(image, 0, 0);
   },
 
+  // A file that cannot run as a patch program: the window as before any
+  // program was chosen, the reason in Memo1 and in a note.
+  refuseProgram(reason) {
+    this.setCaption(kNoProgramCaption);
+    this.showPicture(new Uint8Array(0));
+    this.setMemo1Text(` ${reason}\r\n\r\n${kGuidance}`);
+    this.setLabel1Text(pageFacts.waitingStatus);
+    this.setLabel1Colour([0, 0, 0]);
+    this.setPatchButtonEnabled(true);
+    this.showNote(reason);
+  },
+
   // ShowNote: a message box titled with the caption, one OK button. Notes
   // that come while one is open follow it, in order. An error note is the
-  // last-chance report's box. Resolves when closed.
+  // last-chance report's box. Resolves with the value of the button that
+  // closed it.
   showNote(text, { error = false } = {}) {
     return new Promise((resolve) => {
-      this.notes.push({ text, error, resolve });
+      this.notes.push({ text, error, question: false, resolve });
+      if (this.notes.length === 1) this.openNote();
+    });
+  },
+
+  // AskQuestion: the note with Yes and No, No the default; queued as the
+  // notes are. Resolves with true for Yes; closed any other way (Escape) it
+  // is No.
+  askQuestion(text) {
+    return new Promise((resolve) => {
+      this.notes.push({ text, error: false, question: true, resolve });
       if (this.notes.length === 1) this.openNote();
     });
   },
 
   openNote() {
-    const { text, error } = this.notes[0];
+    const { text, error, question } = this.notes[0];
+    const note = element('note');
     element('note-caption').textContent = this.caption;
     element('note-text').textContent = text.replace(/\r\n/g, '\n');
-    element('note').classList.toggle('error', error);
-    element('note').showModal();
+    note.classList.toggle('error', error);
+    // The last-chance report asks to be heard at once.
+    note.setAttribute('role', error ? 'alertdialog' : 'dialog');
+    element('note-ok').textContent = question ? 'Yes' : 'OK';
+    element('note-no').hidden = !question;
+    note.returnValue = '';
+    note.showModal();
+    if (question) element('note-no').focus();
   },
 
   noteClosed() {
-    this.notes.shift().resolve();
+    const { question, resolve } = this.notes.shift();
+    const value = element('note').returnValue;
+    resolve(question ? value === element('note-ok').value : value);
     if (this.notes.length > 0) this.openNote();
+    for (const settled of this.settling.splice(0)) settled();
+  },
+
+  // Resolves once a note the user has closed has been handled: the browser
+  // tells of the closing a moment later, and a question's answer goes to
+  // the program only then.
+  settled() {
+    if (this.notes.length === 0 || element('note').open) return Promise.resolve();
+    return new Promise((resolve) => this.settling.push(resolve));
+  },
+
+  // Tab and Shift+Tab go round the note's buttons while it is open, as in
+  // the program's message box; the page behind it is out of reach.
+  keepFocusInNote(event) {
+    if (event.key !== 'Tab') return;
+    const buttons = [...element('note-buttons').querySelectorAll('button')]
+      .filter((button) => !button.hidden && !button.disabled);
+    if (buttons.length === 0) return;
+    event.preventDefault();
+    const at = buttons.indexOf(document.activeElement);
+    const step = event.shiftKey ? -1 : 1;
+    buttons[(at + step + buttons.length) % buttons.length].focus();
   },
 };

@@ -10,9 +10,10 @@ class FormWasm {
     this.i16 = null;
   }
 
-  // pageEvent: where the program's session sends its events (the worker
-  // gives it); the page and the worklet run no session.
-  static imports(pageEvent = () => {}) {
+  // windowOperation: where the program's session sends its window
+  // operations (the worker gives it); the page and the worklet run no
+  // session.
+  static imports(windowOperation = () => {}) {
     return {
       wasi_snapshot_preview1: {
         // The program's code never ends the process; a call is a fault.
@@ -26,13 +27,13 @@ class FormWasm {
         // Where a failing file operation was called from, for the
         // last-chance report; WebAssembly code has no address to show.
         emscripten_return_address() { return 0; },
-        form_page_event: pageEvent,
+        form_window_operation: windowOperation,
       },
     };
   }
 
-  static async instantiate(module, pageEvent) {
-    return new FormWasm(await WebAssembly.instantiate(module, FormWasm.imports(pageEvent)));
+  static async instantiate(module, windowOperation) {
+    return new FormWasm(await WebAssembly.instantiate(module, FormWasm.imports(windowOperation)));
   }
 
   // For the audio worklet, whose processor must be ready when it is made.

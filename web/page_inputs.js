@@ -3,6 +3,7 @@
 // pakwright carries its program and side files instead, and has no inputs
 // for them.
 
+// Memo1's text before a patch program is chosen.
 const kGuidance =
   ' Choose the patch program above, or a plain .ips patch, and the music and' +
   ' text that came with it.\r\n' +
@@ -19,7 +20,8 @@ function carriedFiles() {
   if (program === null) return null;
   const sideFiles = [];
   // The program places them beside itself by their extension.
-  for (const [id, name] of [['form-carried-text', 'carried.txt'], ['form-carried-music', 'carried.xm']]) {
+  const { infoText, music } = pageFacts.sideFiles;
+  for (const [id, name] of [['form-carried-text', `carried${infoText}`], ['form-carried-music', `carried${music}`]]) {
     const bytes = carried(id);
     if (bytes !== null) sideFiles.push(new File([bytes], name));
   }
@@ -32,7 +34,7 @@ function wireInputs() {
     element('patch-source').remove();
     element('side-source').remove();
     session.openProgram(carried.program);
-    for (const file of carried.sideFiles) session.openSideFile(file);
+    for (const file of carried.sideFiles) session.raise(PageEvent.SideFileChosen, { file });
   } else {
     form1.setMemo1Text(kGuidance);
     const patchInput = element('patch-input');
@@ -40,31 +42,43 @@ function wireInputs() {
       if (patchInput.files.length > 0) session.openProgram(patchInput.files[0]);
     });
     const sideInput = element('side-input');
+    sideInput.accept = [pageFacts.sideFiles.music, pageFacts.sideFiles.infoText].join(',');
     sideInput.addEventListener('change', () => {
-      for (const file of sideInput.files) session.openSideFile(file);
+      for (const file of sideInput.files) session.raise(PageEvent.SideFileChosen, { file });
     });
   }
+  wireForm1Controls();
+}
 
-  // Choosing a file there is "Select file"; so is cancelling its dialog.
-  // Emptied at once, so that the same file chosen again is a choice too
-  // (the browser calls an unchanged choice a cancel).
-  const targetInput = element('target-input');
-  targetInput.addEventListener('change', () => {
-    const file = targetInput.files[0] ?? null;
-    targetInput.value = '';
-    session.selectFile(file);
+// Form1's own controls, wherever the page shows the window.
+function wireForm1Controls() {
+  // The page's file dialog: choosing a file there is "Select file"; so is
+  // cancelling it. Emptied at once, so that the same file chosen again is a
+  // choice too (the browser calls an unchanged choice a cancel).
+  const dialog = element('target-input');
+  const selectFile = (file) => session.raise(PageEvent.SelectFileButtonClick,
+                                             { file, button: element('select-file-button') });
+  dialog.addEventListener('change', () => {
+    const file = dialog.files[0] ?? null;
+    dialog.value = '';
+    selectFile(file);
   });
-  targetInput.addEventListener('cancel', () => session.selectFile(null));
+  dialog.addEventListener('cancel', () => selectFile(null));
 
-  element('select-file-button').addEventListener('click', () => {
-    if (!session.hasProgram) {
-      form1.showNote(kChooseProgramFirst);
-      return;
-    }
-    targetInput.click();
+  // Every button whose click is an event of the program. One that brings a
+  // file asks for it with the dialog first: the page has the one dialog,
+  // "Select file"'s.
+  pageFacts.pageEvents.forEach(({ button, withFile, needsProgram }, event) => {
+    if (button === null) return;
+    const control = element(button);
+    control.addEventListener('click', () => {
+      if (needsProgram && !session.hasProgram) {
+        form1.showNote(kChooseProgramFirst);
+      } else if (withFile) {
+        dialog.click();
+      } else {
+        session.raise(event, { button: control });
+      }
+    });
   });
-  element('patch-button').addEventListener('click', () => {
-    if (session.hasProgram) session.patch(); else form1.showNote(kChooseProgramFirst);
-  });
-  element('about-button').addEventListener('click', () => session.about());
 }

@@ -1,6 +1,6 @@
 // The patched file, handed back as a download under the target's name:
 // the browser cannot change the user's file, so the original stays as it
-// was. The line above the window keeps a link to save it again.
+// was. The line under the window keeps a link to save it again.
 
 const patchedCopy = {
   url: null,
@@ -12,7 +12,7 @@ const patchedCopy = {
     link.href = this.url;
     link.download = name;
     link.textContent = name;
-    element('download').hidden = false;
+    element('download-offer').hidden = false;
     link.click();
   },
 };

@@ -1,7 +1,7 @@
-// The page's side of the program's session (program_worker.js): requests
-// go to the worker one at a time, in the order the user made them, as the
-// program's message loop runs its handlers; the events that come back
-// are applied to Form1 as they arrive.
+// The page's side of the program's session (program_worker.js): the page's
+// events go to the worker one at a time, in the order the user made them,
+// as the program's message loop runs its handlers; the window operations
+// that come back are applied as they arrive.
 
 // Work that takes longer than this shows its progress.
 const kProgressDelayMs = 250;
@@ -17,32 +17,41 @@ function programText(bytes) {
   }
 }
 
-const windowEvents = {
-  Memo1Text: (bytes) => form1.setMemo1Text(programText(bytes)),
-  Memo1Append: (bytes) => form1.appendMemo1Text(programText(bytes)),
-  Caption: (bytes) => form1.setCaption(programText(bytes)),
-  Label1Text: (bytes) => form1.setLabel1Text(programText(bytes)),
-  Label1Colour: (_, rgb) => form1.setLabel1Colour([rgb >> 16 & 255, rgb >> 8 & 255, rgb & 255]),
-  PatchButton: (_, enabled) => form1.setPatchButtonEnabled(enabled !== 0),
-  Records: (_, records) => form1.setRecordCount(records),
-  Note: (bytes) => form1.showNote(programText(bytes)),
-  LastChanceReport: (bytes) => form1.showNote(programText(bytes), { error: true }),
-  Picture: (bytes) => form1.showPicture(bytes),
-  Music: (bytes) => music.setModule(bytes),
-  Progress: (_, fraction) => session.showProgress(fraction),
-  Patched: (bytes) => patchedCopy.offer(session.targetName, bytes),
-};
+const windowOperations = handlersOfOperations({
+  SetMemo1Text: ({ text }) => form1.setMemo1Text(text),
+  AppendMemo1Text: ({ text }) => form1.appendMemo1Text(text),
+  SetCaption: ({ text }) => form1.setCaption(text),
+  SetLabel1Text: ({ text }) => form1.setLabel1Text(text),
+  SetLabel1FontColour: ({ number: rgb }) => form1.setLabel1Colour([rgb >> 16 & 255, rgb >> 8 & 255, rgb & 255]),
+  SetPatchButtonEnabled: ({ number: enabled }) => form1.setPatchButtonEnabled(enabled !== 0),
+  ShowRecordCount: ({ number: records }) => form1.setRecordCount(records),
+  ShowNote: ({ text }) => form1.showNote(text),
+  // The program's handler has ended at the question: the answer is an
+  // event of its own.
+  AskQuestion: ({ text }) => form1.askQuestion(text).then((yes) => {
+    session.raise(PageEvent.QuestionAnswered, { number: yes ? 1 : 0 });
+  }),
+  ShowLastChanceReport: ({ text }) => form1.showNote(text, { error: true }),
+  ShowPicture: ({ bytes }) => form1.showPicture(bytes),
+  PlayMusic: ({ bytes }) => music.setModule(bytes),
+  RefuseMusic: ({ text }) => music.refuse(text),
+  RefuseProgram: ({ text }) => {
+    session.hasProgram = false;
+    music.forget();
+    form1.refuseProgram(text);
+  },
+  ShowProgress: ({ number: fraction }) => session.showProgress(fraction),
+  OfferPatchedCopy: ({ text: name, bytes }) => patchedCopy.offer(name, bytes),
+});
 
 const session = {
   worker: null,
   ready: null,
   replies: new Map(),
   nextId: 0,
-  // The last request in line; each begins when the one before has ended.
+  // The last event in line; each begins when the one before has ended.
   line: Promise.resolve(),
   busy: 0,
-  // What the last "Select file" picked, for the patched copy's name.
-  targetName: null,
   hasProgram: false,
 
   start() {
@@ -55,8 +64,9 @@ const session = {
   },
 
   receive(message) {
-    if (message.type === 'event') {
-      windowEvents[message.event]?.(message.bytes, message.number);
+    if (message.type === 'operation') {
+      const { operation, text, bytes, number } = message;
+      windowOperations[operation]({ text: programText(text), bytes, number });
     } else if (message.type === 'ready') {
       if (message.failure === undefined) this.started.resolve(); else this.started.reject(new Error(message.failure));
     } else if (message.type === 'done') {
@@ -65,8 +75,8 @@ const session = {
     }
   },
 
-  // Queues prepare, then the request it returns (null for none); resolves
-  // when the worker has run it.
+  // Queues prepare, then the message it returns for the worker (null for
+  // none); resolves when the worker has run it.
   enqueue(prepare) {
     this.line = this.line.then(async () => {
       await this.ready;
@@ -92,37 +102,22 @@ const session = {
     return this.line;
   },
 
-  async fileRequest(type, file) {
-    const bytes = await readFile(file);
-    return { message: { type, file: { name: file.name, bytes: bytes.buffer } }, transfer: [bytes.buffer] };
+  // Queues an event of the page (PageEvent), with the file the user chose
+  // for it. A click of a button that has been disabled by the time its
+  // turn comes goes nowhere, as in the program's window.
+  raise(event, { file = null, button = null, number = 0 } = {}) {
+    return this.enqueue(async () => {
+      if (button?.disabled) return null;
+      const message = { type: 'event', event, number, file: null };
+      if (file === null) return { message };
+      const bytes = await readFile(file);
+      return { message: { ...message, file: { name: file.name, bytes: bytes.buffer } }, transfer: [bytes.buffer] };
+    });
   },
 
   openProgram(file) {
     this.hasProgram = true;
-    return this.enqueue(() => this.fileRequest('program', file));
-  },
-
-  openSideFile(file) {
-    return this.enqueue(() => this.fileRequest('side', file));
-  },
-
-  // The target from the file dialog, or null when it was cancelled.
-  selectFile(file) {
-    return this.enqueue(async () => {
-      this.targetName = file?.name ?? null;
-      if (file === null) return { message: { type: 'select', file: null } };
-      return this.fileRequest('select', file);
-    });
-  },
-
-  // A click that waited for the handler before it lands on the button as it
-  // is then: once patched, "Patch!" is disabled and the click goes nowhere.
-  patch() {
-    return this.enqueue(() => (element('patch-button').disabled ? null : { message: { type: 'patch' } }));
-  },
-
-  about() {
-    return this.enqueue(() => ({ message: { type: 'about' } }));
+    return this.raise(PageEvent.ProgramChosen, { file });
   },
 
   // While the program works the page shows it: the cursor at once, and the
@@ -150,8 +145,10 @@ const session = {
     element('progress').value = fraction;
   },
 
-  // Resolves once every request made so far has run.
-  idle() {
+  // Resolves once every event raised so far has run, the answer to a
+  // question just closed included.
+  async idle() {
+    await form1.settled();
     return this.line;
   },
 };

@@ -1,56 +1,40 @@
 // The patch program runs here, in the page's worker, on its own instance
 // of the program's code: its files in memory, its handlers one at a time,
-// so the page stays responsive while a large file is patched. Every
-// operation on Form1 comes back to the page as an event, the moment it
-// happens; a request ends with "done".
+// so the page stays responsive while a large file is patched. Each event
+// of the page goes in through the program's one entry; every window
+// operation comes back to the page the moment it happens; an event ends
+// with "done".
 
 const nameEncoder = new TextEncoder();
-const asciiDecoder = new TextDecoder('ascii');
 let wasm = null;
 
-function sendEvent(eventAddress, eventLength, bytesAddress, length, number) {
+function sendOperation(operation, textAddress, textLength, bytesAddress, length, number) {
   const memory = wasm.bytes();
-  const event = asciiDecoder.decode(memory.subarray(eventAddress, eventAddress + eventLength));
+  const text = memory.slice(textAddress, textAddress + textLength);
   const bytes = memory.slice(bytesAddress, bytesAddress + length);
-  postMessage({ type: 'event', event, bytes, number }, [bytes.buffer]);
+  postMessage({ type: 'operation', operation, text, bytes, number }, [text.buffer, bytes.buffer]);
 }
 
-function withName(name, use) {
-  return wasm.withBytes(nameEncoder.encode(name), use);
-}
-
-// A file's bytes into the session, then the call that names it.
-function receive({ name, bytes }, arrived) {
-  const data = new Uint8Array(bytes);
-  const address = wasm.exports.WebReceiveBytes(data.length);
-  if (address === 0 && data.length > 0) {
-    throw new RangeError(`there is not enough memory for ${name} (${data.length} bytes)`);
+// An event of the page: the bytes of its file into the session first, then
+// the event with the file's name.
+function handle({ event, number, file }) {
+  if (file !== null) {
+    const data = new Uint8Array(file.bytes);
+    const address = wasm.exports.WebReceiveBytes(data.length);
+    if (address === 0 && data.length > 0) {
+      throw new RangeError(`there is not enough memory for ${file.name} (${data.length} bytes)`);
+    }
+    wasm.bytes().set(data, address);
   }
-  wasm.bytes().set(data, address);
-  withName(name, (address, count) => arrived(address, count));
+  const name = nameEncoder.encode(file?.name ?? '');
+  const handled = wasm.withBytes(name, (address, count) => wasm.exports.WebHandlePageEvent(event, address, count, number));
+  if (!handled) throw new Error(`the program has no event ${event}`);
 }
-
-const requests = {
-  program(message) {
-    receive(message.file, wasm.exports.WebProgramArrived);
-    wasm.exports.WebStartProgram();
-  },
-  side(message) {
-    receive(message.file, wasm.exports.WebSideFileArrived);
-    wasm.exports.WebStartProgram();
-  },
-  select(message) {
-    if (message.file !== null) receive(message.file, wasm.exports.WebTargetArrived);
-    wasm.exports.WebSelectFile(message.file === null ? 0 : 1);
-  },
-  patch() { wasm.exports.WebPatch(); },
-  about() { wasm.exports.WebAbout(); },
-};
 
 onmessage = async ({ data: message }) => {
   if (message.type === 'start') {
     try {
-      wasm = await FormWasm.instantiate(message.module, sendEvent);
+      wasm = await FormWasm.instantiate(message.module, sendOperation);
       postMessage({ type: 'ready' });
     } catch (error) {
       postMessage({ type: 'ready', failure: String(error.message ?? error) });
@@ -58,7 +42,7 @@ onmessage = async ({ data: message }) => {
     return;
   }
   try {
-    requests[message.type](message);
+    handle(message);
     postMessage({ type: 'done', id: message.id });
   } catch (error) {
     postMessage({ type: 'done', id: message.id, failure: String(error.message ?? error) });

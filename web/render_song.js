@@ -1,10 +1,9 @@
 // renderSong: a song rendered as the program sends it to its device, the
 // samples xmrender writes with --seconds.
 
-const kRenderFrameRate = 48000;
-const kRenderBlockSamples = 1024 * 2;
-// xmrender's --seconds takes up to one day.
-const kLongestRenderSeconds = 86400;
+const { frameRate: kRenderFrameRate, blockFrames: kRenderBlockFrames, channels: kRenderChannels,
+        mostRenderSeconds: kLongestRenderSeconds } = pageFacts.music;
+const kRenderBlockSamples = kRenderBlockFrames * kRenderChannels;
 
 function renderSong(bytes, seconds) {
   if (program === null) throw new Error('form: not ready yet (await form.ready)');
@@ -13,7 +12,7 @@ function renderSong(bytes, seconds) {
     throw new RangeError(`form: seconds must be above 0 and up to ${kLongestRenderSeconds}`);
   }
   // Whole blocks, rounded up as xmrender rounds them.
-  const blocks = Math.ceil(seconds * kRenderFrameRate / 1024);
+  const blocks = Math.ceil(seconds * kRenderFrameRate / kRenderBlockFrames);
   const samples = new Int16Array(blocks * kRenderBlockSamples);
   const exports = program.exports;
   if (!program.withBytes(data, (address, count) => exports.WebRenderOpen(address, count))) {

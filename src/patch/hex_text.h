@@ -7,4 +7,8 @@
 #include <cstdint>
 #include <string>
 
+// The hex digits by value, upper case, as every hex text of the program
+// and pakwright is written.
+inline constexpr char kHexDigits[] = "0123456789ABCDEF";
+
 std::string HexText(std::int64_t value);

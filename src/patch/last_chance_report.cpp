@@ -4,6 +4,7 @@
 #include <new>
 
 #include "patch/file_error.h"
+#include "patch/hex_text.h"
 
 std::string FileErrorText(int code) {
   switch (code) {
@@ -20,13 +21,12 @@ std::string FileErrorText(int code) {
 namespace {
 
 std::string AddressText(const void* address) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   auto value = reinterpret_cast<std::uintptr_t>(address);
   // Eight digits as on the 32-bit program; wider pointers keep all theirs.
   int digits = 8;
   while (digits < static_cast<int>(sizeof value * 2) && (value >> (4 * digits)) != 0) ++digits;
   std::string text(static_cast<std::size_t>(digits), '0');
-  for (int i = digits - 1; i >= 0; --i, value >>= 4) text[static_cast<std::size_t>(i)] = kDigits[value & 15];
+  for (int i = digits - 1; i >= 0; --i, value >>= 4) text[static_cast<std::size_t>(i)] = kHexDigits[value & 15];
   return text;
 }
 

@@ -1,17 +1,18 @@
 #include "patch/patch_buttons.h"
 
 #include "patch/backup_names.h"
+#include "patch/content_identity.h"
 #include "patch/file_name.h"
 #include "patch/file_routines.h"
 #include "patch/hex_text.h"
+#include "patch/ips_format.h"
 #include "patch/patch_window.h"
 #include "patch/payload.h"
+#include "patch/record_grid.h"
 #include "patch/record_walk.h"
 #include "patch/status_line.h"
 
 namespace {
-
-const char kExecute[] = "Execute";
 
 // Lists every record in RecordGrid as the walk reads it, one row each: its
 // number and offset as soon as the offset is read (so the end marker, too,
@@ -28,7 +29,7 @@ class GridListing : public RecordListener {
   void SizeRead(std::uint32_t offset, std::uint16_t size) override {
     // A run record at offset 0 asks for -1 here; the grid is never shown.
     window_.SetRecordGridCell(2, row_, HexText(std::int64_t{offset} + size - 1));
-    window_.SetRecordGridCell(3, row_, kExecute);
+    window_.SetRecordGridCell(kActionColumn, row_, kExecute);
     window_.SetRecordGridRowCount(window_.RecordGridRowCount() + 1);
     ++row_;
   }
@@ -72,12 +73,49 @@ class PatchListing final : public GridListing {
     if (offset == kEndMarker) DropEndMarkerRow();
   }
 
-  bool Execute() override { return window_.RecordGridCell(3, row_ - 1) == kExecute; }
+  bool Execute() override { return window_.RecordGridCell(kActionColumn, row_ - 1) == kExecute; }
 };
+
+// The figures both identity messages show: what was wanted, what was found.
+std::string ExpectedAndFound(const ContentIdentity& expected, const ContentIdentity& found) {
+  return "Expected: " + ContentIdentityText(expected) + "\r\nThis file: " + ContentIdentityText(found);
+}
+
+std::string WrongFileQuestion(const ContentIdentity& expected, const ContentIdentity& found) {
+  return "This file is not the one this patch was made for.\r\n\r\n" + ExpectedAndFound(expected, found) +
+         "\r\n\r\nPatch it anyway?";
+}
+
+std::string WrongResultNote(const ContentIdentity& expected, const ContentIdentity& found, const std::string& backupName) {
+  std::string note = "The patched file is not what this patch makes.\r\n\r\n" + ExpectedAndFound(expected, found);
+  if (!backupName.empty()) note += "\r\n\r\nThe backup copy " + backupName + " holds the file as it was before patching.";
+  return note;
+}
+
+void ShowFileSelected(PatchWindow& window) {
+  window.EnablePatchButton();
+  window.SetLabel1Text(kFileSelectedStatus);
+  window.SetLabel1FontColour(kStatusBlue);
+}
+
+// The file already is what the patch makes: there is nothing to patch, and
+// nothing more will read SelfCopy.
+void ShowAlreadyPatched(PatchWindow& window, FileRoutines& files, PatchState& state) {
+  state.FileSelected = 0;
+  DeleteSelfCopy(files);
+  window.DisablePatchButton();
+  window.SetLabel1Text(kAlreadyPatchedStatus);
+  window.SetLabel1FontColour(kStatusGreen);
+  window.ShowNote("This file is already patched.");
+}
 
 }  // namespace
 
-void ResetAtStartUp(PatchState& state) { state.FileSelected = 0; }
+void ResetAtStartUp(PatchState& state) {
+  state.FileSelected = 0;
+  state.CheckResult = false;
+  state.AwaitingAnswer = false;
+}
 
 void DeleteSelfCopy(FileRoutines& files) { files.RemoveFile(SelfCopyName(files.ProgramPath())); }
 
@@ -92,6 +130,8 @@ void DeleteSelfCopyAfterFailure(FileRoutines& files) noexcept {
 
 void SelectFileButtonClick(PatchWindow& window, FileRoutines& files, PatchState& state) {
   state.FileSelected = 0;
+  state.CheckResult = false;
+  state.AwaitingAnswer = false;
   window.SetFileDialogFilter("Any file (*.*)|*.*");
   window.SetFileDialogTitle(" Please open the file...");
   if (window.RunFileDialog()) state.FileSelected = 1;
@@ -124,14 +164,42 @@ void SelectFileButtonClick(PatchWindow& window, FileRoutines& files, PatchState&
   PayloadReader payload(files, selfCopy);
   StudyListing listing(window, files, target);
   StudyRecords(payload, listing);
+  // Only a payload the program can apply is worth a look at the target.
+  const std::optional<ContentIdentity> found =
+      state.Identity ? std::optional(ReadContentIdentity(files, target)) : std::nullopt;
 
   files.Close(selfCopy);
   files.Close(target);
   listing.DropEndMarkerRow();
 
-  window.EnablePatchButton();
-  window.SetLabel1Text(kFileSelectedStatus);
-  window.SetLabel1FontColour(kStatusBlue);
+  if (found && *found != state.Identity->original) {
+    if (*found == state.Identity->modified) {
+      ShowAlreadyPatched(window, files, state);
+      return;
+    }
+    state.FileSelected = 0;
+    state.AwaitingAnswer = true;
+    if (const auto answer = window.AskQuestion(WrongFileQuestion(state.Identity->original, *found))) {
+      QuestionAnswered(window, files, state, *answer);
+    }
+    return;
+  }
+  state.CheckResult = found.has_value();
+  ShowFileSelected(window);
+}
+
+void QuestionAnswered(PatchWindow& window, FileRoutines& files, PatchState& state, bool patchAnyway) {
+  if (!state.AwaitingAnswer) return;
+  state.AwaitingAnswer = false;
+  if (patchAnyway) {
+    state.FileSelected = 1;
+    ShowFileSelected(window);
+    return;
+  }
+  // As if the dialog had been cancelled; the user has just answered, so no
+  // note follows.
+  window.ClearFileDialogTargetName();
+  DeleteSelfCopy(files);
 }
 
 void PatchButtonClick(PatchWindow& window, FileRoutines& files, PatchState& state) {
@@ -141,9 +209,12 @@ void PatchButtonClick(PatchWindow& window, FileRoutines& files, PatchState& stat
   }
 
   const std::string targetName = window.FileDialogTargetName();
+  // The backup copy's name when one was made, for the result check's note.
+  std::string backupMade;
   if (window.BackupCheckBoxTicked()) {
     const std::string backupName = FileNameOf(targetName) + kBackupSuffix;
     if (files.CopyWholeFile(targetName, TargetBackupName(targetName))) {
+      backupMade = backupName;
       window.ShowNote("Backup copy of the file: " + backupName);
     } else {
       window.ShowNote("Backup copy of the file " + backupName + " has not been created!");
@@ -172,6 +243,11 @@ void PatchButtonClick(PatchWindow& window, FileRoutines& files, PatchState& stat
   const std::uint64_t payloadSize = selfCopySize > found.scanPosition ? selfCopySize - found.scanPosition : 0;
   PatchListing listing(window);
   ApplyRecords(payload, listing, files, target, payloadSize);
+  // What the target holds after the last write, read back: a target that
+  // changed since "Select file" looked at it gets the records all the same,
+  // and ends as no file the patch makes.
+  const std::optional<ContentIdentity> result =
+      state.CheckResult ? std::optional(ReadContentIdentity(files, target)) : std::nullopt;
 
   files.Close(selfCopy);
   files.Close(target);
@@ -181,6 +257,12 @@ void PatchButtonClick(PatchWindow& window, FileRoutines& files, PatchState& stat
   }
 
   window.DisablePatchButton();
+  if (result && *result != state.Identity->modified) {
+    window.SetLabel1Text(kPatchFailedStatus);
+    window.SetLabel1FontColour(kStatusRed);
+    window.ShowNote(WrongResultNote(state.Identity->modified, *result, backupMade));
+    return;
+  }
   window.SetLabel1Text(kDoneStatus);
   window.SetLabel1FontColour(kStatusGreen);
   window.ShowNote("Operation completed!");

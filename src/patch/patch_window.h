@@ -4,6 +4,7 @@
 // fake. RecordGrid's cells and rows follow the rules of record_grid.h (the
 // window keeps a RecordGrid instance and forwards these calls to it).
 
+#include <optional>
 #include <string>
 
 #include "patch/colour.h"
@@ -23,6 +24,8 @@ class PatchWindow {
   virtual bool RunFileDialog() = 0;
   // The full path of the last pick, empty when there is none.
   virtual std::string FileDialogTargetName() = 0;
+  // Forgets the last pick, as a cancelled dialog does.
+  virtual void ClearFileDialogTargetName() = 0;
 
   virtual bool BackupCheckBoxTicked() = 0;
 
@@ -40,4 +43,9 @@ class PatchWindow {
   // A message box owned by Form1, titled with its caption, one OK button,
   // no icon, brought to the foreground; returns when the user closed it.
   virtual void ShowNote(const std::string& text) = 0;
+  // The same box with the buttons Yes and No, No the default. The answer,
+  // true for Yes, when the window has it at once, as a message box does;
+  // nothing when it will come later, to QuestionAnswered: the page's
+  // program cannot wait for the page.
+  virtual std::optional<bool> AskQuestion(const std::string& text) = 0;
 };

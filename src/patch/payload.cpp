@@ -12,32 +12,18 @@ std::string ScanText(const std::uint8_t* window) {
 
 namespace {
 
-constexpr std::size_t kScanBlock = 256 * 1024;
 constexpr std::size_t kReadBlock = 1024 * 1024;
-constexpr std::size_t kZeroCount = 4;
-constexpr std::size_t kHeaderSize = 5;
-
-// The program must never hold PayloadSignature's 9 bytes in one piece, or
-// its own image would be taken for the payload: it keeps the signature as
-// the decimal text of its bytes, and the header as bytes compared one by
-// one.
-const char kSignatureText[] = "00008065846772";
-
-bool IsPayloadHeader(const std::uint8_t* bytes) {
-  return bytes[0] == 0x50 && bytes[1] == 0x41 && bytes[2] == 0x54 && bytes[3] == 0x43 &&
-         bytes[4] == 0x48;
-}
 
 }  // namespace
 
-// The search looks for the signature's last byte, 0x48, which is rare in
-// program code, and only such a place gets the full test.
+// The search looks for the signature's last byte, the header's "H", which
+// is rare in program code, and only such a place gets the full test.
 std::optional<std::size_t> FindSignature(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < kSignatureSize) return std::nullopt;
   const std::uint8_t* const end = bytes.data() + bytes.size();
   const std::uint8_t* p = bytes.data() + kSignatureSize - 1;
   while (p < end) {
-    p = static_cast<const std::uint8_t*>(std::memchr(p, 0x48, static_cast<std::size_t>(end - p)));
+    p = static_cast<const std::uint8_t*>(std::memchr(p, kIpsHeader[kIpsHeaderSize - 1], static_cast<std::size_t>(end - p)));
     if (p == nullptr) break;
     const std::uint8_t* const start = p - (kSignatureSize - 1);
     if (start[0] == 0 && start[1] == 0 && start[2] == 0 && start[3] == 0 && ScanText(start) == kSignatureText) {
@@ -61,10 +47,10 @@ FindPayloadResult FindPayload(FileRoutines& files, FileHandle file) {
     filled += got;
     if (const auto at = FindSignature(std::span(buffer.get(), filled))) {
       const std::uint64_t start = bufferStart + *at;
-      std::uint8_t header[kHeaderSize];
-      files.Seek(file, start + kZeroCount);
-      const std::size_t arrived = files.ReadUpTo(file, header, kHeaderSize);
-      return {arrived == kHeaderSize && IsPayloadHeader(header), start + 1};
+      std::uint8_t header[kIpsHeaderSize];
+      files.Seek(file, start + kZeroPrefixSize);
+      const std::size_t arrived = files.ReadUpTo(file, header, kIpsHeaderSize);
+      return {IsPlainIps(std::span(header, arrived)), start + 1};
     }
     if (got == 0) RaiseFileError(kEndOfFile);
     const std::size_t keep = std::min(filled, kSignatureSize - 1);
@@ -99,13 +85,13 @@ std::uint32_t PayloadReader::ReadBigEndian(std::size_t width) {
   return value;
 }
 
-std::uint32_t PayloadReader::ReadOffset() { return ReadBigEndian(3); }
+std::uint32_t PayloadReader::ReadOffset() { return ReadBigEndian(kOffsetFieldSize); }
 
-std::uint16_t PayloadReader::ReadSize() { return static_cast<std::uint16_t>(ReadBigEndian(2)); }
+std::uint16_t PayloadReader::ReadSize() { return static_cast<std::uint16_t>(ReadBigEndian(kSizeFieldSize)); }
 
 RunRecordData PayloadReader::ReadRun() {
-  const auto length = static_cast<std::uint16_t>(ReadBigEndian(2));
-  const auto value = static_cast<std::uint8_t>(ReadBigEndian(1));
+  const auto length = static_cast<std::uint16_t>(ReadBigEndian(kRunLengthFieldSize));
+  const auto value = static_cast<std::uint8_t>(ReadBigEndian(kRunValueFieldSize));
   return {length, value};
 }
 

@@ -11,14 +11,14 @@
 #include <string>
 
 #include "patch/file_routines.h"
+#include "patch/ips_format.h"
 
-// The offset value that ends the payload ("EOF").
-inline constexpr std::uint32_t kEndMarker = 0x454F46;
-inline constexpr std::size_t kSignatureSize = 9;
+// The scan reads the file in blocks of this size.
+inline constexpr std::size_t kScanBlock = 256 * 1024;
 
 // The 9 bytes at a scan position as one text: each byte's value in decimal
 // without leading zeros, in file order. Only PayloadSignature gives
-// "00008065846772", so comparing texts compares the bytes.
+// kSignatureText, so comparing texts compares the bytes.
 std::string ScanText(const std::uint8_t* window);
 
 // Where the first PayloadSignature in bytes starts, if anywhere: the search

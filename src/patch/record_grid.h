@@ -14,6 +14,11 @@
 #include <string>
 #include <vector>
 
+// Each row's action cell, and the text in it that lets the record's bytes
+// be written ("Patch!" reads it for every record).
+inline constexpr int kActionColumn = 3;
+inline constexpr char kExecute[] = "Execute";
+
 class RecordGrid {
  public:
   // As the window creates it: 5 columns, 5 rows, 1 fixed column and row.

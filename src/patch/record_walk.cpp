@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "patch/ips_format.h"
 #include "patch/payload.h"
 #include "patch/target_changes.h"
 
@@ -12,7 +13,7 @@ namespace {
 // bound for a 32-bit program. Folding leaves at most kTargetReach bytes,
 // so there is always room for the next record after it.
 constexpr std::uint64_t kMostHeldData = 64 * 1024 * 1024;
-static_assert(kTargetReach + 0xFFFF < kMostHeldData);
+static_assert(kTargetReach + kMaxRecordSize < kMostHeldData);
 
 // What becomes of a record's bytes once its header has been read.
 class RecordBytes {

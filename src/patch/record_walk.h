@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "patch/file_routines.h"
+#include "patch/ips_format.h"
 
 class PayloadReader;
 

@@ -1,6 +1,7 @@
 #include "patch/target_changes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -19,6 +20,13 @@ constexpr std::uint64_t kMostHeld = std::numeric_limits<std::uint32_t>::max();
 constexpr std::size_t kPayloadPerChange = 16;
 constexpr std::size_t kMostChangesReserved = 1 << 20;
 
+// Changes that overlap are resolved into pieces sorted by where they
+// start while there are at most kFewChanges of them, or one for every
+// kBytesPerChange bytes of the stretch they reach; past that, sorting
+// costs more than laying out every byte of that stretch.
+constexpr std::size_t kBytesPerChange = 256;
+constexpr std::size_t kFewChanges = 1024;
+
 }  // namespace
 
 TargetChanges::TargetChanges(std::size_t expectedData) {
@@ -28,6 +36,7 @@ TargetChanges::TargetChanges(std::size_t expectedData) {
 
 void TargetChanges::Add(Change change) {
   if (change.offset < reach_) sortedApart_ = false;
+  lowest_ = std::min(lowest_, change.offset);
   reach_ = std::max(reach_, std::uint64_t{change.offset} + change.length);
   volume_ += change.length;
   changes_.push_back(change);
@@ -35,7 +44,9 @@ void TargetChanges::Add(Change change) {
 
 void TargetChanges::AddPlain(std::uint32_t offset, std::size_t size) {
   if (size == 0) return;
-  if (data_.size() > kMostHeld || size > kMostHeld) throw std::length_error("more changes than the target can hold");
+  if (data_.size() > kMostHeld || size > kTargetReach - std::min<std::uint64_t>(offset, kTargetReach)) {
+    throw std::length_error("more changes than the target can hold");
+  }
   Add({offset, static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(data_.size()), 0, false});
 }
 
@@ -45,19 +56,21 @@ void TargetChanges::AppendData(std::span<const std::uint8_t> bytes) {
 
 void TargetChanges::AddRun(std::uint32_t offset, std::size_t length, std::uint8_t value) {
   if (length == 0) return;
-  if (length > kMostHeld) throw std::length_error("more changes than the target can hold");
+  if (length > kTargetReach - std::min<std::uint64_t>(offset, kTargetReach)) {
+    throw std::length_error("more changes than the target can hold");
+  }
   Add({offset, static_cast<std::uint32_t>(length), 0, value, true});
 }
 
 template <class Write>
-void TargetChanges::ForEachPiece(const std::vector<Piece>& resolved, std::uint64_t from, std::uint64_t to,
+void TargetChanges::ForEachPiece(const std::vector<Piece>& pieces, std::uint64_t from, std::uint64_t to,
                                  Write write) const {
   // Either way the pieces are sorted and apart, so their ends are sorted
   // too: the first one to reach past from is found by halving.
-  const auto walk = [&](const auto& pieces, auto start, auto length, auto change) {
-    const auto first = std::partition_point(pieces.begin(), pieces.end(),
+  const auto walk = [&](const auto& list, auto start, auto length, auto change) {
+    const auto first = std::partition_point(list.begin(), list.end(),
                                             [&](const auto& piece) { return start(piece) + length(piece) <= from; });
-    for (auto it = first; it != pieces.end() && start(*it) < to; ++it) {
+    for (auto it = first; it != list.end() && start(*it) < to; ++it) {
       const std::uint64_t begin = std::max<std::uint64_t>(start(*it), from);
       const std::uint64_t end = std::min<std::uint64_t>(start(*it) + length(*it), to);
       write(begin, end - begin, change(*it));
@@ -69,22 +82,29 @@ void TargetChanges::ForEachPiece(const std::vector<Piece>& resolved, std::uint64
         [](const Change& c) -> const Change& { return c; });
   } else {
     walk(
-        resolved, [](const Piece& p) { return p.start; }, [](const Piece& p) { return p.length; },
+        pieces, [](const Piece& p) { return p.start; }, [](const Piece& p) { return p.length; },
         [&](const Piece& p) -> const Change& { return changes_[p.change]; });
   }
 }
 
 std::vector<TargetChanges::Piece> TargetChanges::VisiblePieces() const {
+  if (!sortedApart_) return ResolvedPieces();
   std::vector<Piece> pieces;
-  ForEachPiece(ResolvedUnlessSorted(), 0, std::numeric_limits<std::uint64_t>::max(),
+  ForEachPiece({}, 0, std::numeric_limits<std::uint64_t>::max(),
                [&](std::uint64_t start, std::uint64_t length, const Change& change) {
                  pieces.push_back({start, length, static_cast<std::size_t>(&change - changes_.data())});
                });
   return pieces;
 }
 
-std::vector<TargetChanges::Piece> TargetChanges::ResolvedUnlessSorted() const {
-  return sortedApart_ ? std::vector<Piece>{} : ResolvedPieces();
+template <class Part>
+void TargetChanges::ForEachVisiblePart(ByteMarks& written, Part part) const {
+  for (std::size_t index = changes_.size(); index-- > 0;) {
+    const std::size_t from = changes_[index].offset - lowest_;
+    written.Claim(from, from + changes_[index].length, [&](std::size_t begin, std::size_t end) {
+      part(index, std::uint64_t{lowest_} + begin, std::uint64_t{end - begin});
+    });
+  }
 }
 
 std::vector<TargetChanges::Piece> TargetChanges::ResolvedPieces() const {
@@ -131,12 +151,53 @@ std::vector<TargetChanges::Piece> TargetChanges::ResolvedPieces() const {
   return pieces;
 }
 
+void TargetChanges::Lay(std::uint8_t* laid, const Piece& piece) const {
+  const Change& change = changes_[piece.change];
+  std::uint8_t* const to = laid + (piece.start - lowest_);
+  const auto length = static_cast<std::size_t>(piece.length);
+  if (change.run) {
+    std::memset(to, change.runValue, length);
+  } else {
+    std::memcpy(to, data_.data() + change.dataAt + (piece.start - change.offset), length);
+  }
+}
+
+TargetChanges::Resolved TargetChanges::Resolve() const {
+  Resolved resolved;
+  if (sortedApart_) return resolved;
+  const auto span = static_cast<std::size_t>(reach_ - lowest_);
+  if (changes_.size() <= std::max(kFewChanges, span / kBytesPerChange)) {
+    resolved.pieces = ResolvedPieces();
+    return resolved;
+  }
+  // Left as it comes: only the bytes some change writes are ever read.
+  resolved.laid.reset(new std::uint8_t[span]);
+  resolved.written = ByteMarks(span);
+  ForEachVisiblePart(resolved.written, [&](std::size_t change, std::uint64_t start, std::uint64_t length) {
+    Lay(resolved.laid.get(), {start, length, change});
+  });
+  return resolved;
+}
+
 void TargetChanges::Compact() {
   // Changes sorted and apart hide nothing of one another.
   if (sortedApart_) return;
+  const Resolved resolved = Resolve();
   std::vector<Change> kept;
   std::vector<std::uint8_t> keptData;
-  for (const Piece& piece : ResolvedPieces()) {
+  if (resolved.laid) {
+    // Every stretch written becomes one plain change: at most the span's
+    // bytes are held afterwards.
+    const auto span = static_cast<std::size_t>(reach_ - lowest_);
+    for (std::size_t at = resolved.written.NextMarked(0, span); at < span;) {
+      const std::size_t end = resolved.written.NextUnmarked(at, span);
+      kept.push_back({static_cast<std::uint32_t>(lowest_ + at), static_cast<std::uint32_t>(end - at),
+                      static_cast<std::uint32_t>(keptData.size()), 0, false});
+      keptData.insert(keptData.end(), resolved.laid.get() + at, resolved.laid.get() + end);
+      at = resolved.written.NextMarked(end, span);
+    }
+  }
+  for (const Piece& piece : resolved.pieces) {
     const Change& change = changes_[piece.change];
     const auto start = static_cast<std::uint32_t>(piece.start);
     const auto length = static_cast<std::uint32_t>(piece.length);
@@ -156,15 +217,28 @@ void TargetChanges::Compact() {
 }
 
 template <class Writer>
-void TargetChanges::WritePieces(Writer& writer, const std::vector<Piece>& resolved, std::uint64_t from,
-                                std::uint64_t to) const {
-  ForEachPiece(resolved, from, to, [&](std::uint64_t begin, std::uint64_t length, const Change& change) {
-    if (change.run) {
-      writer.Fill(begin, change.runValue, length);
-    } else {
-      writer.Copy(begin, data_.data() + change.dataAt + (begin - change.offset), length);
+void TargetChanges::WriteFinal(Writer& writer, const Resolved& resolved, std::uint64_t from,
+                               std::uint64_t to) const {
+  if (resolved.laid) {
+    // The stretches some change writes, each from where it is laid out:
+    // the same writes as the pieces would give, which follow one another
+    // there.
+    const auto first = static_cast<std::size_t>(std::clamp<std::uint64_t>(from, lowest_, reach_) - lowest_);
+    const auto last = static_cast<std::size_t>(std::clamp<std::uint64_t>(to, lowest_, reach_) - lowest_);
+    for (std::size_t at = resolved.written.NextMarked(first, last); at < last;) {
+      const std::size_t end = resolved.written.NextUnmarked(at, last);
+      writer.Copy(lowest_ + at, resolved.laid.get() + at, end - at);
+      at = resolved.written.NextMarked(end, last);
     }
-  });
+  } else {
+    ForEachPiece(resolved.pieces, from, to, [&](std::uint64_t begin, std::uint64_t length, const Change& change) {
+      if (change.run) {
+        writer.Fill(begin, change.runValue, length);
+      } else {
+        writer.Copy(begin, data_.data() + change.dataAt + (begin - change.offset), length);
+      }
+    });
+  }
   writer.Flush();
 }
 
@@ -172,20 +246,21 @@ void TargetChanges::Forget() {
   changes_.clear();
   data_.clear();
   sortedApart_ = true;
+  lowest_ = kNoChange;
   reach_ = 0;
   volume_ = 0;
 }
 
 void TargetChanges::WriteTo(FileRoutines& files, FileHandle target) {
-  const std::vector<Piece> resolved = ResolvedUnlessSorted();
+  const Resolved resolved = Resolve();
   BlockWriter writer(files, target, volume_);
-  WritePieces(writer, resolved, 0, std::numeric_limits<std::uint64_t>::max());
+  WriteFinal(writer, resolved, 0, std::numeric_limits<std::uint64_t>::max());
   Forget();
 }
 
 void TargetChanges::WriteGrowthFirst(FileRoutines& files, FileHandle target) {
   if (changes_.empty()) return;
-  const std::vector<Piece> resolved = ResolvedUnlessSorted();
+  const Resolved resolved = Resolve();
   const std::uint64_t oldLength = files.Length(target);
   const std::uint64_t newLength = reach_;
   BlockWriter writer(files, target, volume_);
@@ -194,7 +269,7 @@ void TargetChanges::WriteGrowthFirst(FileRoutines& files, FileHandle target) {
     // space, and the disk could then fill up under the records' writes.
     // Gaps between the new stretches read as zeros and are never written.
     try {
-      WritePieces(writer, resolved, oldLength, newLength);
+      WriteFinal(writer, resolved, oldLength, newLength);
     } catch (const FileError&) {
       // The file is left as it was; the growth's own failure is what the
       // user is told, whether or not the length could be set back.
@@ -205,6 +280,6 @@ void TargetChanges::WriteGrowthFirst(FileRoutines& files, FileHandle target) {
       throw;
     }
   }
-  WritePieces(writer, resolved, 0, oldLength);
+  WriteFinal(writer, resolved, 0, oldLength);
   Forget();
 }

@@ -4,14 +4,10 @@
 // 2n and 2n + 1, so a new note can start on one voice while the previous
 // note fades out on the other. The loader takes all of them from the song's
 // arena, zero-filled; only MusicChannel::Voice and MixVoice::StepWhole start
-// non-zero. Fields keep the order the sequencer and mixer rely on: the
-// envelope block of MusicChannel is cleared as a whole, and the first twelve
-// MixVoice fields are copied from one voice of a pair to the other.
+// non-zero.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 struct XmSample;
 struct MixVoice;
@@ -31,6 +27,75 @@ enum UpdateFlag : uint8_t {
   FlagStart = 8,    // start the sample anew
 };
 
+// Where one envelope of a channel stands on its points.
+struct EnvelopeCursor {
+  int32_t Tick;   // ticks since the envelope began
+  int32_t Point;  // index of the point being approached
+  int32_t Slope;  // change per tick, 16.16
+  uint8_t Done;   // non-zero once the last point is reached
+};
+
+// What a new instrument number and a delayed note start set back to zero as
+// a whole: both envelopes begin again, so does the auto-vibrato, and the
+// release is undone. The envelopes' values are not part of it.
+struct EnvelopeState {
+  EnvelopeCursor Volume;
+  EnvelopeCursor Panning;
+  int32_t AutoVibSweep;  // sweep counter, 0 .. the instrument's sweep
+  int32_t AutoVibPos;    // position 0..255
+  uint8_t KeyOff;        // non-zero once the note has been released
+};
+
+// The effect memories: what an effect keeps of the parameters it was
+// given, so that a zero parameter repeats it. Each lasts across rows,
+// notes, instruments and patterns.
+
+// The portamentos' speeds.
+struct PortaMemory {
+  uint8_t UpSpeed;         // effect 1
+  uint8_t DownSpeed;       // effect 2
+  uint8_t FineUpSpeed;     // E1x
+  uint8_t FineDownSpeed;   // E2x
+  uint8_t XFineUpSpeed;    // X1x
+  uint8_t XFineDownSpeed;  // X2x
+};
+
+// Tone portamento: effects 3 and 5, volume column Fx.
+struct TonePortaMemory {
+  int32_t Target;  // the period it heads for
+  uint8_t Speed;   // the volume column stores 16 times its nibble
+};
+
+// One oscillator of a channel: the vibrato (effects 4 and 6, volume column
+// Ax and Bx, control E4x) or the tremolo (effect 7, control E7x).
+struct OscillatorMemory {
+  uint8_t Pos;  // 0..63
+  uint8_t Speed;
+  int8_t Depth;
+  // The low two bits choose the waveform; 4 or more keeps the position when
+  // a new instrument arrives.
+  uint8_t Control;
+};
+
+// Effect T: the channel sounds for On + 1 ticks, then is silent for Off + 1.
+struct TremorMemory {
+  uint8_t Count;  // ticks into the cycle
+  uint8_t On;
+  uint8_t Off;
+};
+
+// Effect R.
+struct RetrigMemory {
+  uint8_t VolumeOp;  // high nibble of the parameter
+  uint8_t Interval;  // low nibble: ticks between starts
+};
+
+// Effect E6x.
+struct PatternLoopMemory {
+  int32_t Row;    // where the loop starts
+  uint8_t Count;  // jumps back still to make
+};
+
 struct MusicChannel {
   uint8_t Note;         // last note given, 0..95
   uint8_t UpdateFlags;  // UpdateFlag bits
@@ -41,59 +106,30 @@ struct MusicChannel {
   int32_t VolumeOffset;  // tremolo / tremor, this tick only
   int32_t PeriodOffset;  // vibrato / arpeggio / auto-vibrato, this tick only
   int32_t Panning;       // 0..255, 128 = centre
-  // Envelope block: from VolEnvTick to PanEnvDone, cleared as a whole by a
-  // new instrument and by a delayed note start (ClearEnvelopeBlock).
-  int32_t VolEnvTick;
-  int32_t VolEnvPoint;
-  int32_t VolEnvSlope;  // 16.16
-  int32_t PanEnvTick;
-  int32_t PanEnvPoint;
-  int32_t PanEnvSlope;  // 16.16
-  int32_t AutoVibSweep;
-  int32_t AutoVibPos;
-  uint8_t KeyOff;
-  uint8_t VolEnvDone;
-  uint8_t PanEnvDone;
-  // End of the envelope block.
+  EnvelopeState Envelopes;
   int32_t VolEnvValue16;  // 16.16
   int32_t VolEnvVolume;   // 0..64
   int32_t FadeOut;        // 0..65536
   int32_t PanEnvValue16;  // 16.16
   int32_t PanEnvPanning;  // 0..64, 32 = centre
-  int32_t NotePeriod;
-  int32_t SampleOffset;  // frames
-  int32_t PortaTarget;
-  uint8_t LoopCount;
-  int32_t LoopRow;
-  uint8_t RealNote;
-  uint8_t LastEffect;
-  uint8_t PortaDownSpeed;
-  uint8_t PortaUpSpeed;
-  uint8_t XFineDownSpeed;
-  uint8_t XFineUpSpeed;
-  uint8_t VolSlideSpeed;
-  uint8_t PanSlideSpeed;
-  uint8_t RetrigVolumeOp;
-  uint8_t RetrigInterval;
-  uint8_t PortaSpeed;
-  uint8_t VibratoPos;
-  uint8_t VibratoSpeed;
-  int8_t VibratoDepth;
-  uint8_t TremoloPos;
-  uint8_t TremoloSpeed;
-  int8_t TremoloDepth;
-  uint8_t TremorCount;
-  uint8_t TremorOn;
-  uint8_t TremorOff;
-  uint8_t WaveControl;  // low nibble vibrato control, high nibble tremolo control
-  int8_t FineVolSlide;  // EAx stores -x, EBx stores +x
-  uint8_t FinePortaUpSpeed;
-  uint8_t FinePortaDownSpeed;
+  int32_t NotePeriod;     // of the last note, also when it only set a target
+  uint8_t RealNote;       // note plus the sample's relative note
+  uint8_t LastEffect;     // the effect of the row before
+
+  PortaMemory Porta;
+  TonePortaMemory TonePorta;
+  OscillatorMemory Vibrato;
+  OscillatorMemory Tremolo;
+  TremorMemory Tremor;
+  RetrigMemory Retrig;
+  PatternLoopMemory Loop;
+  int32_t SampleOffset;   // effect 9, in frames
+  uint8_t VolSlideSpeed;  // effects A, 5 and 6 share it
+  int8_t FineVolSlide;    // EAx stores -x, EBx stores +x
+  uint8_t PanSlideSpeed;  // effect P
 };
 
 struct MixVoice {
-  // The first twelve fields, FinalVolume to RampStepLeft, travel to the other
-  // voice of the pair at a new note (CopyVoiceHead).
   int32_t FinalVolume;   // 0..255, 255 = unity gain
   int32_t FinalPanning;  // 0 full left .. 255 full right
   int32_t StartOffset;   // frame at which the next new note starts
@@ -106,7 +142,6 @@ struct MixVoice {
   uint16_t RampTargetLeft;
   float RampStepRight;
   float RampStepLeft;
-  // End of the copied head.
   const XmSample* Sample;     // null = idle, skipped by the mixer
   uint32_t PositionFraction;  // 2^-32 units
   int32_t CurrentRight;       // 0..255 scale
@@ -114,16 +149,3 @@ struct MixVoice {
   uint16_t RampFramesLeft;  // 0 = no ramp running
   uint8_t Backward;         // 1 while a ping-pong loop runs backwards
 };
-
-// Clears VolEnvTick .. PanEnvDone of a channel in one go.
-inline void ClearEnvelopeBlock(MusicChannel& channel) {
-  constexpr size_t first = offsetof(MusicChannel, VolEnvTick);
-  constexpr size_t end = offsetof(MusicChannel, PanEnvDone) + sizeof(MusicChannel::PanEnvDone);
-  std::memset(reinterpret_cast<unsigned char*>(&channel) + first, 0, end - first);
-}
-
-// Copies the twelve head fields (FinalVolume .. RampStepLeft) between voices.
-inline void CopyVoiceHead(MixVoice& to, const MixVoice& from) {
-  constexpr size_t end = offsetof(MixVoice, RampStepLeft) + sizeof(MixVoice::RampStepLeft);
-  std::memcpy(&to, &from, end);
-}

@@ -17,11 +17,11 @@
 #include <cstdint>
 
 #include "player/channel_records.h"
-#include "player/load_refusal.h"
+#include "player/load/load_refusal.h"
+#include "player/load/song_source.h"
+#include "player/memory/player_alloc.h"
 #include "player/output_format.h"
-#include "player/player_alloc.h"
 #include "player/song_model.h"
-#include "player/song_source.h"
 
 inline constexpr uint32_t kSongTitleBytes = 24;
 inline constexpr uint32_t kFullVolumeDivisor = 16;
@@ -33,7 +33,7 @@ struct BlockLevel {
 };
 
 struct PlayerState {
-  SongArena PlayerHeap;            // the private heap (player_heap.h); none when stopped
+  SongArena PlayerHeap;            // the private heap (memory/player_heap.h); none when stopped
   void* AudioThreadHandle;         // opaque thread handle; null when not running
   void* OutputDevice;              // opaque waveform device; null when closed
   uint32_t WriteBlock;             // 0..15, the OutputRing block filled next

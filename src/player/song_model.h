@@ -1,8 +1,9 @@
 // The song as the player holds it: one XmSong with its patterns, instruments
-// and samples, built for playback by LoadSong (song_loader.h).
+// and samples, built for playback by LoadSong (load/song_loader.h), and the
+// tempo as the length of a tick.
 //
 // Everything but XmSong and EmptySample lives in the song's arena
-// (player_alloc.h) and is referred to by plain pointers. After a load the
+// (memory/player_alloc.h) and is referred to by plain pointers. After a load the
 // counts, pointers and sample data stay fixed; playback only changes the
 // playback fields of XmSong (TickFramesLeft .. PlayTimeMs, SamplesPerTick,
 // GlobalVolSlideSpeed), the channel and voice records, and the FineTune of a
@@ -21,7 +22,8 @@ inline constexpr uint32_t kMaxSongLength = 256;      // SongLength is 1..kMaxSon
 inline constexpr uint32_t kOrderTableSize = 256;
 inline constexpr uint32_t kMaxInstruments = 255;     // low byte of InstrumentCount
 inline constexpr uint32_t kMaxInstrumentSamples = 16;
-inline constexpr uint32_t kSampleMapNotes = 96;
+inline constexpr uint8_t kLastNote = 96;              // PatternCell::Note 1..kLastNote is a note
+inline constexpr uint32_t kSampleMapNotes = kLastNote;  // one sample number per note
 inline constexpr uint32_t kEnvelopePoints = 12;
 inline constexpr uint32_t kMaxSampleHeaderSize = 40;
 inline constexpr uint32_t kMaxSampleFrames = 0x400000;  // a Length at or above fails the load
@@ -47,7 +49,7 @@ enum SampleLoopType : uint8_t {
 // One cell of a pattern, five bytes, as found in the file except that an
 // Instrument above the song's instrument count reads 0.
 struct PatternCell {
-  uint8_t Note;           // 0 none, 1..96 note, 97 and above key-off
+  uint8_t Note;           // 0 none, 1..kLastNote note, above it key-off
   uint8_t Instrument;     // 0 none, else counted from 1
   uint8_t VolumeCommand;
   uint8_t Effect;
@@ -137,3 +139,8 @@ struct XmSong {
 
 // The frames of EmptySample: guard frames only, all zero.
 extern const int16_t kEmptySampleFrames[kGuardFrames];
+
+// The tempo in beats per minute as the length of a tick: SamplesPerTick =
+// 120000 / bpm output frames, 120000 for bpm 0. Set by the loader from the
+// module's default and by effect F.
+void SetTempo(XmSong& song, uint32_t bpm);

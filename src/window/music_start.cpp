@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "patch/file_routines.h"
-#include "player/play_flags.h"
+#include "player/control/play_flags.h"
+#include "window/patch_name.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr std::uint64_t kLargestModule = std::numeric_limits<std::int32_t>::max(
 }  // namespace
 
 void StartMusic(const std::string& patchName, FileRoutines& files, PlayModule play) {
-  const std::string name = patchName + ".xm";
+  const std::string name = patchName + kMusicFileExtension;
   if (!files.FileExists(name)) return;
   const FileHandle file = files.Open(name);
   const std::uint64_t size = files.FileSize(name).value_or(0);

@@ -27,24 +27,24 @@
 #include <string>
 #include <vector>
 
+#include "diff/ips_diff.h"
+#include "diff/patch_check.h"
 #include "diff_oracle.h"
 #include "fuzz_require.h"
-#include "ips_diff.h"
+#include "patch/ips_walk.h"
 #include "ips_diff_input.h"
-#include "ips_patch.h"
+#include "ips/overwritten_bytes.h"
 #include "layered_oracle.h"
-#include "overwritten_bytes.h"
+#include "patch/ips_format.h"
 #include "patch/memory_file_routines.h"
 #include "patch/payload.h"
 #include "patch/record_walk.h"
-#include "patch_check.h"
 #include "refusal.h"
 
 namespace {
 
 using ips_diff_input::Input;
 
-constexpr std::int64_t kEofOffset = 0x454F46;
 // The slow reference optimum takes some size x longest record steps.
 constexpr std::size_t kMostForOptimum = 4096;
 
@@ -220,7 +220,7 @@ void RunDiff(const Bytes& original, const Bytes& modified, std::size_t from, con
 // Both files laid down at `base`, behind zeros they share: the data then
 // meets the "EOF" offset. The buffers stay from run to run.
 void RunNearEof(const Input& input, const Bytes& modified) {
-  const std::size_t base = static_cast<std::size_t>(kEofOffset) - input.limits[0];
+  const std::size_t base = std::size_t{kEndMarker} - input.limits[0];
   static Bytes original;
   static Bytes placed;
   original.assign(base, 0);

@@ -3,12 +3,9 @@
 // the loader can build. Any sanitizer finding is a failure.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
-#include "player/block_fill.h"
-#include "player/memory_source.h"
-#include "player/player_state.h"
-#include "player/song_loader.h"
+#include "player/control/loaded_song.h"
+#include "player/output_format.h"
 
 namespace {
 
@@ -21,17 +18,13 @@ constexpr uint32_t kRenderBlocks = 2 * kFrameRate / kBlockFrames;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > INT32_MAX) return 0;
-  auto player = std::make_unique<PlayerState>();
-  player->VolumeDivisor = kFullVolumeDivisor;
-  if (!CreateSongArena(player->PlayerHeap, kFuzzHeapLimit)) return 0;
-  UseMemorySource(player->SongSource, data, static_cast<int32_t>(size));
-  if (LoadSong(*player) != 0) {
-    // Even blocks play looped; odd-length inputs play without looping, so
+  LoadedSong song;
+  if (song.Load(data, static_cast<int32_t>(size), kFuzzHeapLimit)) {
+    // Even-length inputs play looped; odd-length ones without looping, so
     // the end of a song is reached too.
-    player->NoLoop = size & 1;
+    song.SetNoLoop((size & 1) != 0);
     for (uint32_t block = 0; block < kRenderBlocks; ++block)
-      if (!FillBlock(*player)) break;
+      if (song.NextBlock() == nullptr) break;
   }
-  DestroySongArena(player->PlayerHeap);
   return 0;
 }

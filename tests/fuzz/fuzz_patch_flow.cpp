@@ -5,6 +5,9 @@
 // - A complete payload: the target equals the reference apply, no byte
 //   outside the records changes, the grid lists every record, and the
 //   notes, status, SelfCopy and TargetBackup are what the flow promises.
+// - With an identity: the same, the target's and the result's checks
+//   passing; made for another file, "Select file" asks, and No leaves
+//   nothing selected and the target untouched.
 // - No signature, or a payload cut short: "Select file" ends with "End of
 //   file" and the target is untouched. "Patch!" on such a SelfCopy (as if
 //   it had changed since the study) fails the same way, writing nothing.
@@ -15,7 +18,9 @@
 #include <vector>
 
 #include "fuzz_require.h"
+#include "patch/content_identity.h"
 #include "patch/hex_text.h"
+#include "patch/ips_format.h"
 #include "patch_flow.h"
 #include "patch_flow_input.h"
 
@@ -23,8 +28,6 @@ namespace {
 
 using patch_flow_input::Input;
 
-constexpr std::uint8_t kSignatureBytes[] = {0, 0, 0, 0, 'P', 'A', 'T', 'C', 'H'};
-constexpr std::uint32_t kEofOffset = 0x454F46;
 
 struct ReferenceRecord {
   std::uint32_t offset;
@@ -44,12 +47,14 @@ ReferencePayload ReadReference(const Bytes& exe) {
   ReferencePayload payload;
   std::size_t at = 0;
   for (;; ++at) {
-    if (exe.size() - at < sizeof kSignatureBytes) return payload;
+    if (exe.size() - at < kSignatureSize) return payload;
     bool same = true;
-    for (std::size_t i = 0; i < sizeof kSignatureBytes; ++i) same = same && exe[at + i] == kSignatureBytes[i];
+    for (std::size_t i = 0; i < kSignatureSize; ++i) {
+      same = same && exe[at + i] == (i < kZeroPrefixSize ? 0 : kIpsHeader[i - kZeroPrefixSize]);
+    }
     if (same) break;
   }
-  at += sizeof kSignatureBytes;
+  at += kSignatureSize;
   const auto has = [&](std::size_t count) { return exe.size() - at >= count; };
   const auto number = [&](std::size_t width) {
     std::uint32_t value = 0;
@@ -59,7 +64,7 @@ ReferencePayload ReadReference(const Bytes& exe) {
   for (;;) {
     if (!has(3)) return payload;
     const std::uint32_t offset = number(3);
-    if (offset == kEofOffset) break;
+    if (offset == kEndMarker) break;
     if (!has(2)) return payload;
     const auto size = static_cast<std::uint16_t>(number(2));
     if (size > 0) {
@@ -141,7 +146,12 @@ void RequireGridLists(const PatchFlow& flow, const ReferencePayload& payload) {
 void RunCompleteFlow(const Input& input, const Bytes& exe, const ReferencePayload& payload) {
   PatchFlow flow(exe, input.target);
   flow.window.backupTicked = input.Has(patch_flow_input::kBackupTicked);
+  if (input.Has(patch_flow_input::kIdentity)) {
+    const ContentIdentity result = IdentityOfBytes(ApplyReference(payload, exe, input.target));
+    flow.state.Identity = PatchIdentity{IdentityOfBytes(input.target), result};
+  }
   Require(flow.SelectFileError() == 0, "Select file failed on a complete payload");
+  Require(flow.window.questions.empty(), "Select file asked about the right file");
   Require(flow.window.notes.empty(), "Select file showed a note");
   Require(flow.state.FileSelected == 1, "Select file left no selection");
   Require(flow.files.files[kTarget] == input.target, "Select file changed the target");
@@ -164,6 +174,21 @@ void RunCompleteFlow(const Input& input, const Bytes& exe, const ReferencePayloa
   Require(flow.files.files.size() == files, "other files were made or deleted");
   if (flow.window.backupTicked) Require(flow.files.files[kTargetBackup] == input.target, "TargetBackup is no copy");
   Require(flow.files.OpenCount() == 0, "a file was left open");
+}
+
+// A program made for another file: the question, and No.
+void RunWrongFileFlow(const Input& input, const Bytes& exe) {
+  PatchFlow flow(exe, input.target);
+  const ContentIdentity target = IdentityOfBytes(input.target);
+  flow.state.Identity = PatchIdentity{{target.size + 1, target.crc32}, {target.size + 2, target.crc32}};
+  Require(flow.SelectFileError() == 0, "Select file failed on a complete payload");
+  Require(flow.window.questions.size() == 1 && flow.window.notes.empty(), "Select file did not ask, alone");
+  Require(flow.state.FileSelected == 0 && !flow.state.AwaitingAnswer, "No left a selection");
+  Require(!flow.files.FileExists(kSelfCopy) && flow.window.targetName.empty(), "No is not a cancelled dialog");
+  Require(flow.files.files[kTarget] == input.target, "Select file changed the target");
+  Require(flow.PatchError() == 0 && flow.window.notes == std::vector<std::string>{"Please open the file..."},
+          "Patch! after No did not ask for a file");
+  Require(flow.files.files[kTarget] == input.target && flow.files.OpenCount() == 0, "Patch! after No wrote");
 }
 
 // A payload the study must refuse: it fails where the bytes run out.
@@ -198,6 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ReferencePayload payload = ReadReference(exe);
   if (payload.complete) {
     RunCompleteFlow(input, exe, payload);
+    if (input.Has(patch_flow_input::kIdentity)) RunWrongFileFlow(input, exe);
   } else {
     RunRefusedFlow(input, exe);
     RunPatchWithoutStudy(input, exe);

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   const auto folder = SeedFolder(argc, argv, "fuzz_patch_flow_seeds <dir>");
   if (!folder) return 2;
   const std::filesystem::path& dir = *folder;
-  const std::uint8_t whole = kSignature | kEndMarker;
+  const std::uint8_t whole = kSignature | kEof;
 
   Write(dir, "plain_and_run", Case(whole, Records(IpsBuilder().Plain(1, "xy").Run(8, 4, 0xFF))));
   Write(dir, "with_backup", Case(whole | kBackupTicked, Records(IpsBuilder().Plain(0, "AB"))));
@@ -51,6 +51,8 @@ int main(int argc, char** argv) {
   Write(dir, "long_runs_in_a_row",
         Case(whole, Records(IpsBuilder().Run(0, 0xFFFF, 1).Run(0xFFFF, 0xFFFF, 2).Run(0x1FFFE, 0x2000, 3))));
   Write(dir, "empty_target", Case(whole, Records(IpsBuilder().Plain(3, "abc")), {}));
+  Write(dir, "with_identity", Case(whole | kIdentity, Records(IpsBuilder().Plain(1, "xy").Plain(20, "grown"))));
+  Write(dir, "with_identity_and_backup", Case(whole | kIdentity | kBackupTicked, Records(IpsBuilder().Run(0, 4, 'i'))));
 
   // Cut short: in the offset, the size, the data and the run.
   const Bytes full = Records(IpsBuilder().Plain(1, "data").Run(9, 2, 7));
@@ -58,7 +60,7 @@ int main(int argc, char** argv) {
     Write(dir, "cut_at_" + std::to_string(cut), Case(kSignature, Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut))));
   }
   Write(dir, "no_end_marker", Case(kSignature, full));
-  Write(dir, "no_signature", Case(kEndMarker, full));
+  Write(dir, "no_signature", Case(kEof, full));
 
   // The image holds a signature first: that one is taken.
   Input decoy = Case(whole, Records(IpsBuilder().Plain(0, "late")));

@@ -1,17 +1,17 @@
 // Takes any bytes for the picture a patch maker gives pakwright: decoded,
-// then scaled with both fits, then made into the bitmap's rows. Each step
-// either refuses or gives exactly the size it promises: a decoded picture
-// within the pixel bounds, 318 x 224 pixels scaled, and rows of 956 bytes
-// whose two padding bytes are zero. Any mismatch aborts with a line saying
+// then scaled with both fits (a large picture with one), then made into
+// the bitmap's rows. Each step either refuses or gives exactly the size it
+// promises: a decoded picture within the pixel bounds, 318 x 224 pixels
+// scaled, and rows of 956 bytes whose two padding bytes are zero. Any mismatch aborts with a line saying
 // what differs; a hostile header that makes the decoder allocate beyond
 // the fuzzer's memory limit is a finding too.
 #include <optional>
 
 #include "fuzz_require.h"
 #include "patch/picture_resource.h"
-#include "picture.h"
-#include "picture_decoder.h"
-#include "picture_scaling.h"
+#include "picture/picture.h"
+#include "picture/picture_decoder.h"
+#include "picture/picture_scaling.h"
 #include "refusal.h"
 
 namespace {
@@ -38,17 +38,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               std::uint64_t(decoded->width) * std::uint64_t(decoded->height) <= kMaxPicturePixels,
           "a decoded picture is outside the bounds");
   Require(Holds(*decoded, decoded->width, decoded->height), "a decoded picture has other pixels than its size says");
-  for (const PictureFit fit : {PictureFit::Cover, PictureFit::Letterbox}) {
-    Require(Holds(ScalePicture(*decoded, fit, kPictureWidth, kPictureHeight), kPictureWidth, kPictureHeight),
+  // Odd sizes show the whole picture, even ones cover. Large pictures are
+  // scaled with that fit only, and not taken the whole way: decoding and
+  // scaling them again took most of the time of the slowest inputs, and
+  // the rows are made the same at any size.
+  const PictureFit fit = size % 2 == 1 ? PictureFit::Letterbox : PictureFit::Cover;
+  const bool large = std::uint64_t(decoded->width) * std::uint64_t(decoded->height) > kMostPixelsTheWholeWay;
+  for (const PictureFit scaled : {PictureFit::Cover, PictureFit::Letterbox}) {
+    if (large && scaled != fit) continue;
+    Require(Holds(ScalePicture(*decoded, scaled, kPictureWidth, kPictureHeight), kPictureWidth, kPictureHeight),
             "a scaled picture is not 318 x 224");
   }
+  if (large) return 0;
 
   // The whole way, as pakwright takes a picture; what decoded above must
-  // not be refused now. Odd sizes show the whole picture, even ones cover.
-  // Large pictures only decode and scale again, which took most of the
-  // time of the slowest inputs: the rows are made the same at any size.
-  if (std::uint64_t(decoded->width) * std::uint64_t(decoded->height) > kMostPixelsTheWholeWay) return 0;
-  const PictureFit fit = size % 2 == 1 ? PictureFit::Letterbox : PictureFit::Cover;
+  // not be refused now.
   std::optional<Bytes> rows;
   try {
     rows = PicturePixels(file, "picture", fit);

@@ -6,7 +6,7 @@
 //   image | target | payload (the rest)
 //
 // The executable is filler (with kScanBoundary), the image, PayloadSignature
-// (with kSignature), the payload, and "EOF" (with kEndMarker). The
+// (with kSignature), the payload, and "EOF" (with kEof). The
 // signature and the end marker are flags so that most inputs reach the
 // record walk; without them the fuzzer still makes its own, anywhere.
 // Sizes that run past the input take what is there.
@@ -14,7 +14,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <vector>
+
+#include "patch/ips_format.h"
+#include "patch/payload.h"
 
 namespace patch_flow_input {
 
@@ -23,22 +27,25 @@ using Bytes = std::vector<std::uint8_t>;
 enum Flag : std::uint8_t {
   kBackupTicked = 1,
   kSignature = 2,
-  kEndMarker = 4,
+  kEof = 4,
   // Zero bytes in front of the image put it about the scan's block size
-  // (256 KiB) in, so a signature can straddle two blocks; the image size
-  // byte shifts it by up to 255 bytes.
+  // in, so a signature can straddle two blocks; the image size byte shifts
+  // it by up to 255 bytes.
   kScanBoundary = 8,
+  // The program carries the identity of the target and of the reference
+  // apply's result, so both identity checks run (and must pass); and a
+  // program made for another file asks first.
+  kIdentity = 16,
 };
 
 inline constexpr std::size_t kHeaderSize = 4;
-inline constexpr std::size_t kScanBlock = 256 * 1024;
 inline constexpr std::size_t kFillerSize = kScanBlock - 128;
 
 struct Input {
-  std::uint8_t flags = kSignature | kEndMarker;
+  std::uint8_t flags = kSignature | kEof;
   Bytes image;
   Bytes target;
-  Bytes payload;  // records only: no header, and no end marker with kEndMarker
+  Bytes payload;  // records only: no header, and no end marker with kEof
 
   bool Has(Flag flag) const { return (flags & flag) != 0; }
 
@@ -46,9 +53,12 @@ struct Input {
     Bytes exe;
     if (Has(kScanBoundary)) exe.assign(kFillerSize, 0);
     exe.insert(exe.end(), image.begin(), image.end());
-    if (Has(kSignature)) exe.insert(exe.end(), {0, 0, 0, 0, 'P', 'A', 'T', 'C', 'H'});
+    if (Has(kSignature)) {
+      exe.insert(exe.end(), kZeroPrefixSize, 0);
+      exe.insert(exe.end(), std::begin(kIpsHeader), std::end(kIpsHeader));
+    }
     exe.insert(exe.end(), payload.begin(), payload.end());
-    if (Has(kEndMarker)) exe.insert(exe.end(), {'E', 'O', 'F'});
+    if (Has(kEof)) exe.insert(exe.end(), std::begin(kEndMarkerBytes), std::end(kEndMarkerBytes));
     return exe;
   }
 };

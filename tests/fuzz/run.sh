@@ -19,16 +19,13 @@ repo=$(cd "$here/../.." && pwd)
 fuzz_bin="$build/tests/fuzz"
 work="$fuzz_bin/run"
 
-# name, then the timeout of one input in seconds: far above the slowest
-# legitimate input under the sanitizers, so only a real hang trips it. The
-# slowest module (64 channels, one frame per tick) takes about 10 s.
-harnesses=(
-  "load_render 60"
-  "patch_flow 30"
-  "pe_stamp 30"
-  "ips_diff 30"
-  "picture 120"
-)
+harnesses=(load_render patch_flow pe_stamp ips_diff picture)
+# The most one input may take, kept inputs and seeds included: a unit this
+# slow under the sanitizers is a finding, as a hostile file that costs
+# seconds in the tools is a fault. The slowest legitimate inputs take some
+# 5 s here (a picture of 33 megapixels in 64 KB of JPEG, the most such a
+# file can hold).
+unit_seconds=10
 share=$((seconds / ${#harnesses[@]}))
 [ "$share" -lt 1 ] && share=1
 
@@ -50,12 +47,12 @@ rm -rf "$work"
 replay() {
   local name=$1 log=$2
   shift 2
-  "$fuzz_bin/fuzz_$name" -artifact_prefix="$work/$name/artifacts/" -rss_limit_mb=2048 "$@" 2>"$log" \
+  "$fuzz_bin/fuzz_$name" -artifact_prefix="$work/$name/artifacts/" -timeout="$unit_seconds" -rss_limit_mb=2048 \
+    "$@" 2>"$log" \
     || { tail -n 60 "$log"; echo "fuzz: $name failed on a kept input (see above)"; exit 1; }
 }
 
-for entry in "${harnesses[@]}"; do
-  read -r name timeout <<<"$entry"
+for name in "${harnesses[@]}"; do
   dir="$work/$name"
   mkdir -p "$dir/seeds" "$dir/corpus" "$dir/artifacts"
   if [ "$name" = pe_stamp ] && [ -n "$form_exe" ]; then
@@ -86,7 +83,7 @@ for entry in "${harnesses[@]}"; do
   replay "$name" "$dir/kept.log" "${inputs[@]}"
 
   echo "fuzz: $name: ${share}s, $workers worker(s)"
-  "$fuzz_bin/fuzz_$name" "${parallel[@]}" -max_total_time="$share" -max_len="$max_len" -timeout="$timeout" \
+  "$fuzz_bin/fuzz_$name" "${parallel[@]}" -max_total_time="$share" -max_len="$max_len" -timeout="$unit_seconds" \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$dir/artifacts/" \
     "$dir/corpus" "${kept[@]}" 2>"$dir/fuzz.log" \
     || { tail -n 80 "$dir/fuzz.log"; echo "fuzz: $name found a fault; its input is in $dir/artifacts/"; exit 1; }

@@ -1,6 +1,6 @@
 #pragma once
 // The window as the handlers see it: records what they show and lets a test
-// choose what the dialog and the check box answer.
+// choose what the dialog, the check box and the question answer.
 
 #include <optional>
 #include <string>
@@ -14,6 +14,9 @@ class FakeWindow : public PatchWindow {
   // What the next RunFileDialog picks; nothing means the user cancels.
   std::optional<std::string> nextPick;
   bool backupTicked = false;
+  // What the question answers at once; nothing leaves it waiting, as the
+  // page does.
+  std::optional<bool> answer = false;
 
   std::string filter;
   std::string title;
@@ -22,6 +25,7 @@ class FakeWindow : public PatchWindow {
   std::string label1 = "     Status: waiting...";
   std::optional<Colour> label1Colour;
   std::vector<std::string> notes;
+  std::vector<std::string> questions;
   RecordGrid grid;
 
   void SetFileDialogFilter(const std::string& text) override { filter = text; }
@@ -31,6 +35,7 @@ class FakeWindow : public PatchWindow {
     return nextPick.has_value();
   }
   std::string FileDialogTargetName() override { return targetName; }
+  void ClearFileDialogTargetName() override { targetName.clear(); }
   bool BackupCheckBoxTicked() override { return backupTicked; }
   void EnablePatchButton() override { patchButtonEnabled = true; }
   void DisablePatchButton() override { patchButtonEnabled = false; }
@@ -41,4 +46,8 @@ class FakeWindow : public PatchWindow {
   int RecordGridRowCount() override { return grid.RowCount(); }
   void SetRecordGridRowCount(int rows) override { grid.SetRowCount(rows); }
   void ShowNote(const std::string& text) override { notes.push_back(text); }
+  std::optional<bool> AskQuestion(const std::string& text) override {
+    questions.push_back(text);
+    return answer;
+  }
 };

@@ -186,6 +186,33 @@ TEST(RecordWalk, BufferedWritesGiveTheByteByByteResult) {
   }
 }
 
+// Thousands of records on a small target, one byte each or a few, most
+// of them overlapping and some past its end, as a hostile patch may hold
+// them: "Patch!" lays their bytes out rather than sorting them into
+// pieces, and must still leave exactly what writing them byte by byte does.
+TEST(RecordWalk, ThousandsOfOverlappingRecordsGiveTheByteByByteResult) {
+  std::mt19937 random(21);
+  IpsBuilder ips;
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint32_t offset = random() % 5000;
+    if (i % 7 == 0) {
+      ips.Run(offset, static_cast<std::uint16_t>(random() % 50), static_cast<std::uint8_t>(random()));
+    } else {
+      Bytes data(1 + random() % (i % 2 == 0 ? 1 : 12));
+      for (auto& byte : data) byte = static_cast<std::uint8_t>(random());
+      ips.Plain(offset, data);
+    }
+  }
+  Bytes target(4000);
+  for (auto& byte : target) byte = static_cast<std::uint8_t>(random());
+  const Bytes payload = ips.End();
+  PatchFlow flow(Executable(ProgramImage(5000), payload), target);
+  flow.SelectFile();
+  ASSERT_EQ(flow.PatchError(), 0);
+  EXPECT_EQ(flow.files.files[kTarget], ReferencePatch(target, payload));
+  EXPECT_LT(flow.files.WriteCalls(), 10);
+}
+
 namespace {
 
 // Follows the walk and, while applying, lets through only the records

@@ -265,3 +265,173 @@ TEST(TargetChanges, SortedChangesAreTheirOwnPiecesAsResolvingGivesThem) {
     }
   }
 }
+
+namespace {
+
+// Shapes of changes that overlap, made of `count` changes on a target of
+// 1000 bytes. With a dozen changes they are resolved into pieces; with
+// thousands, their bytes are laid out over the stretch they reach instead.
+struct OverlapShape {
+  const char* name;
+  std::vector<Change> (*make)(std::size_t count, std::mt19937& random);
+};
+
+constexpr std::size_t kShapeTarget = 1000;
+
+Change Plain(std::uint32_t offset, std::size_t length, std::mt19937& random) {
+  Change change{offset, Bytes(length), 0, 0};
+  for (auto& byte : change.data) byte = static_cast<std::uint8_t>(random());
+  return change;
+}
+
+Change Run(std::uint32_t offset, std::size_t length, std::mt19937& random) {
+  return {offset, {}, static_cast<std::uint16_t>(length), static_cast<std::uint8_t>(random())};
+}
+
+Change PlainOrRun(std::size_t i, std::uint32_t offset, std::size_t length, std::mt19937& random) {
+  return i % 3 == 0 ? Run(offset, length, random) : Plain(offset, length, random);
+}
+
+const OverlapShape kOverlapShapes[] = {
+    {"nested: each inside the one before, starting over every 300",
+     [](std::size_t count, std::mt19937& random) {
+       std::vector<Change> changes;
+       for (std::size_t i = 0; i < count; ++i) {
+         const std::uint32_t depth = i % 300;
+         changes.push_back(PlainOrRun(i, 100 + depth, 800 - 2 * depth, random));
+       }
+       return changes;
+     }},
+    {"enclosing: each around the one before",
+     [](std::size_t count, std::mt19937& random) {
+       std::vector<Change> changes;
+       for (std::size_t i = 0; i < count; ++i) {
+         const std::uint32_t width = i % 400;
+         changes.push_back(PlainOrRun(i, 450 - width, 2 * width + 1, random));
+       }
+       return changes;
+     }},
+    {"chained: each starts inside the one before and ends past it",
+     [](std::size_t count, std::mt19937& random) {
+       std::vector<Change> changes;
+       for (std::size_t i = 0; i < count; ++i) {
+         changes.push_back(PlainOrRun(i, static_cast<std::uint32_t>(i * 3 % 900), 8 + random() % 33, random));
+       }
+       return changes;
+     }},
+    {"runs over plains over runs",
+     [](std::size_t count, std::mt19937& random) {
+       std::vector<Change> changes;
+       for (std::size_t i = 0; i < count; ++i) {
+         const std::uint32_t offset = random() % 900;
+         const std::size_t length = 1 + random() % 100;
+         changes.push_back(i % 2 == 0 ? Run(offset, length * 2, random) : Plain(offset, length, random));
+       }
+       return changes;
+     }},
+    {"one byte each, anywhere in the target",
+     [](std::size_t count, std::mt19937& random) {
+       std::vector<Change> changes;
+       for (std::size_t i = 0; i < count; ++i) changes.push_back(Plain(random() % kShapeTarget, 1, random));
+       return changes;
+     }},
+    {"growth: past the end with gaps, out of order, across it",
+     [](std::size_t count, std::mt19937& random) {
+       std::vector<Change> changes;
+       for (std::size_t i = 0; i < count; ++i) {
+         const std::uint32_t offset = kShapeTarget - 200 + random() % 1200;
+         changes.push_back(PlainOrRun(i, offset, 1 + random() % 40, random));
+       }
+       return changes;
+     }},
+    {"apart but falling: each before the one before",
+     [](std::size_t count, std::mt19937& random) {
+       std::vector<Change> changes;
+       for (std::size_t i = 0; i < count; ++i) {
+         changes.push_back(PlainOrRun(i, static_cast<std::uint32_t>((count - i) * 5), 3, random));
+       }
+       return changes;
+     }},
+    {"the same stretch again and again",
+     [](std::size_t count, std::mt19937& random) {
+       std::vector<Change> changes;
+       for (std::size_t i = 0; i < count; ++i) changes.push_back(PlainOrRun(i, 100, 64, random));
+       return changes;
+     }},
+};
+
+// The writes the changes must make: every stretch some change covers, one
+// seek and one write each, those past the target's old end first.
+std::vector<std::string> CoveredWrites(std::size_t targetSize, const std::vector<Change>& changes) {
+  std::vector<bool> covered;
+  for (const Change& change : changes) {
+    const std::size_t count = change.data.empty() ? change.runLength : change.data.size();
+    if (count == 0) continue;
+    if (covered.size() < change.offset + count) covered.resize(change.offset + count);
+    std::fill(covered.begin() + change.offset, covered.begin() + static_cast<std::ptrdiff_t>(change.offset + count),
+              true);
+  }
+  std::vector<std::string> writes;
+  const auto stretches = [&](std::size_t from, std::size_t to) {
+    for (std::size_t at = from; at < std::min(to, covered.size());) {
+      if (!covered[at]) {
+        ++at;
+        continue;
+      }
+      std::size_t end = at;
+      while (end < std::min(to, covered.size()) && covered[end]) ++end;
+      writes.push_back("seek target " + std::to_string(at));
+      writes.push_back("write target " + std::to_string(end - at));
+      at = end;
+    }
+  };
+  stretches(targetSize, covered.size());
+  stretches(0, targetSize);
+  return writes;
+}
+
+}  // namespace
+
+// However the changes overlap, and whether they are resolved into pieces
+// or laid out, the target ends as writing every change byte by byte in
+// order leaves it: in one batch, in two, compacted between them; the
+// writes are the stretches covered, growth first; and a disk full at the
+// first write leaves the target as it was.
+TEST(TargetChanges, OverlappingChangesGiveTheBytesOfAByteByByteApply) {
+  for (const OverlapShape& shape : kOverlapShapes) {
+    for (const std::size_t count : {12, 3000}) {
+      const std::string label = std::string(shape.name) + ", " + std::to_string(count) + " changes";
+      std::mt19937 random(static_cast<unsigned>(count));
+      const std::vector<Change> changes = shape.make(count, random);
+      Bytes target(kShapeTarget);
+      for (auto& byte : target) byte = static_cast<std::uint8_t>(random());
+      const Bytes expected = ByteByByte(target, changes);
+      // Halves of 1500 changes are each laid out, as the whole is.
+      const std::vector<std::size_t> half = {count / 2};
+      EXPECT_EQ(InBatches(target, changes, {}), expected) << label;
+      EXPECT_EQ(InBatches(target, changes, half), expected) << label;
+      EXPECT_EQ(InBatches(target, changes, half, Between::Compact), expected) << label;
+
+      FakeFileSystem files;
+      files.files["target"] = target;
+      const FileHandle file = files.Open("target");
+      TargetChanges collected;
+      for (const Change& change : changes) Collect(collected, change);
+      collected.WriteGrowthFirst(files, file);
+      std::vector<std::string> writes;
+      for (const std::string& line : files.Trace()) {
+        if (line.starts_with("seek") || line.starts_with("write")) writes.push_back(line);
+      }
+      EXPECT_EQ(writes, CoveredWrites(kShapeTarget, changes)) << label;
+
+      FakeFileSystem full;
+      full.files["target"] = target;
+      full.faults = {{"write", 1, kDiskFull}};
+      const FileHandle fullFile = full.Open("target");
+      TargetChanges refused;
+      for (const Change& change : changes) Collect(refused, change);
+      EXPECT_EQ(FileErrorOf([&] { refused.WriteGrowthFirst(full, fullFile); }), kDiskFull) << label;
+      EXPECT_EQ(full.files["target"], target) << label;
+    }
+  }
+}

@@ -1,17 +1,20 @@
 #pragma once
 // A small Windows executable built in code: headers, one ".rsrc" section
-// with the picture and creation-date resources, and a few bytes of tail.
+// with the picture and creation-date resources (and, when asked for, the
+// identity resource as form.exe is built with it), and a few bytes of tail.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "patch/byte_view.h"
+#include "patch/resource_names.h"
 
 struct PeFixture {
   Bytes bytes;
   std::size_t pictureAt = 0;  // file offset of the bitmap resource
   std::size_t dateAt = 0;     // file offset of the date resource
+  std::size_t identityAt = 0; // file offset of the identity resource, if any
 };
 
 struct PeFixtureOptions {
@@ -21,6 +24,10 @@ struct PeFixtureOptions {
   std::size_t dateSize = 32;
   std::string pictureName = "FORM1_IMAGESHOW1_BRUSH_BMP";
   std::string dateName = "FORM_CREATION_DATE";
+  // The identity resource beside the date, as built: "no identity".
+  bool identity = false;
+  std::size_t identitySize = kIdentityResourceSize;
+  std::string identityName = "FORM_FILE_IDENTITY";
   Bytes tail = {0x11, 0x22};  // what follows the section: not zero
 };
 
@@ -80,6 +87,31 @@ inline PeFixture MakePeFixture(const PeFixtureOptions& options = {}) {
   Put(rsrc, dateAt + options.dateSize - 1, 1, 0);
   for (std::size_t i = 0; i < date.size() && i < options.dateSize; ++i) rsrc[dateAt + i] = static_cast<std::uint8_t>(date[i]);
 
+  // The identity gets a raw-data type directory of its own, behind the
+  // date, that lists both names in order; the root's entry is pointed at it.
+  std::size_t identityAt = 0;
+  if (options.identity) {
+    const std::size_t typeAt = (dateAt + options.dateSize + 7) / 8 * 8;
+    const std::size_t languageAt = typeAt + 32;
+    const std::size_t dataEntryAt = languageAt + 24;
+    const std::size_t nameAt = dataEntryAt + 16;
+    identityAt = (nameAt + 2 + 2 * options.identityName.size() + 7) / 8 * 8;
+    directory(typeAt, 2, 0);
+    entry(typeAt + 16, kDir | 214, kDir | 104);
+    entry(typeAt + 24, kDir | static_cast<std::uint32_t>(nameAt), kDir | static_cast<std::uint32_t>(languageAt));
+    directory(languageAt, 0, 1);
+    entry(languageAt + 16, 1033, static_cast<std::uint32_t>(dataEntryAt));
+    name(nameAt, options.identityName);
+    Put(rsrc, dataEntryAt, 4, kRsrcRva + static_cast<std::uint32_t>(identityAt));
+    Put(rsrc, dataEntryAt + 4, 4, static_cast<std::uint32_t>(options.identitySize));
+    const std::string asBuilt = FORM_NO_IDENTITY_TEXT;
+    Put(rsrc, identityAt + options.identitySize - 1, 1, 0);
+    for (std::size_t i = 0; i < asBuilt.size() && i < options.identitySize; ++i) {
+      rsrc[identityAt + i] = static_cast<std::uint8_t>(asBuilt[i]);
+    }
+    entry(24, 10, kDir | static_cast<std::uint32_t>(typeAt));
+  }
+
   Put(rsrc, 128, 4, kRsrcRva + static_cast<std::uint32_t>(pictureAt));
   Put(rsrc, 132, 4, static_cast<std::uint32_t>(pictureSize));
   Put(rsrc, 144, 4, kRsrcRva + static_cast<std::uint32_t>(dateAt));
@@ -106,7 +138,7 @@ inline PeFixture MakePeFixture(const PeFixtureOptions& options = {}) {
   Put(pe, section + 20, 4, kRsrcFileAt);
   pe.insert(pe.end(), rsrc.begin(), rsrc.end());
   pe.insert(pe.end(), options.tail.begin(), options.tail.end());
-  return {pe, kRsrcFileAt + pictureAt, kRsrcFileAt + dateAt};
+  return {pe, kRsrcFileAt + pictureAt, kRsrcFileAt + dateAt, identityAt ? kRsrcFileAt + identityAt : 0};
 }
 
 // A BMP file: 14-byte file header, 40-byte info header, rows.

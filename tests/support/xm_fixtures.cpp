@@ -4,33 +4,27 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <utility>
 
-#include "player/block_fill.h"
-#include "player/memory_source.h"
-#include "player/song_loader.h"
-
-LoadedSong::~LoadedSong() {
-  if (Player) DestroySongArena(Player->PlayerHeap);
-}
-
-void LoadInto(LoadedSong& loaded, size_t limit) {
-  PlayerState& player = *loaded.Player;
-  loaded.Result = 0;
-  if (!CreateSongArena(player.PlayerHeap, limit)) return;
-  UseMemorySource(player.SongSource, loaded.Bytes.data(), static_cast<int32_t>(loaded.Bytes.size()));
-  loaded.Result = LoadSong(player);
-}
-
-LoadedSong LoadBytes(std::vector<uint8_t> bytes, size_t limit) {
+LoadedSong LoadBytes(const std::vector<uint8_t>& bytes, size_t limit) {
   LoadedSong loaded;
-  loaded.Bytes = std::move(bytes);
-  LoadInto(loaded, limit);
+  loaded.Load(bytes.data(), static_cast<int32_t>(bytes.size()), limit);
   return loaded;
 }
 
 LoadedSong LoadModule(const xmwriter::Module& module, size_t limit) {
   return LoadBytes(xmwriter::WriteXm(module), limit);
+}
+
+const XmPattern& PatternOf(const LoadedSong& loaded, size_t pattern) {
+  return loaded.Song().Patterns[pattern];
+}
+
+const XmInstrument& InstrumentOf(const LoadedSong& loaded, size_t instrument) {
+  return loaded.Song().Instruments[instrument];
+}
+
+const XmSample& SampleOf(const LoadedSong& loaded, size_t instrument, size_t sample) {
+  return *loaded.Song().Instruments[instrument].Samples[sample];
 }
 
 std::filesystem::path SharedXmFolder(const char* name) {
@@ -102,13 +96,10 @@ std::vector<uint8_t> NoteEveryRowSong(uint16_t rows, const std::string& name) {
 std::vector<Block> ReferenceBlocks(const std::vector<uint8_t>& module, int count) {
   LoadedSong loaded = LoadBytes(module);
   std::vector<Block> blocks;
-  if (loaded.Result == 0) return blocks;
-  PlayerState& player = *loaded.Player;
-  player.VolumeDivisor = static_cast<int32_t>(kFullVolumeDivisor);
   for (int i = 0; i < count; ++i) {
-    const uint32_t slot = player.WriteBlock;
-    if (!FillBlock(player)) break;
-    blocks.push_back(RingSlot(player, slot));
+    const int16_t* block = loaded.NextBlock();
+    if (block == nullptr) break;
+    blocks.emplace_back(block, block + kBlockSamples);
   }
   return blocks;
 }

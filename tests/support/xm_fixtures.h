@@ -6,40 +6,23 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "player/player_alloc.h"
+#include "player/control/loaded_song.h"
+#include "player/memory/player_alloc.h"
 #include "player/player_state.h"
 #include "xm_writer.h"
 
-// A module loaded into a fresh player state; the song's memory goes with it.
-struct LoadedSong {
-  std::unique_ptr<PlayerState> Player = std::make_unique<PlayerState>();
-  std::vector<uint8_t> Bytes;  // the module, which the source reads from
-  int Result = 0;              // what LoadSong returned
-
-  LoadedSong() = default;
-  LoadedSong(LoadedSong&&) = default;
-  LoadedSong& operator=(LoadedSong&&) = default;
-  ~LoadedSong();
-
-  XmSong& Song() const { return Player->Song; }
-  const XmPattern& Pattern(size_t i) const { return Player->Song.Patterns[i]; }
-  const XmInstrument& Instrument(size_t i) const { return Player->Song.Instruments[i]; }
-  const XmSample& Sample(size_t instrument, size_t sample) const {
-    return *Player->Song.Instruments[instrument].Samples[sample];
-  }
-};
-
-// Loads the bytes as PlaySong does, from memory, into an arena that may
-// take up to limit bytes.
-LoadedSong LoadBytes(std::vector<uint8_t> bytes, size_t limit = kSongArenaLimit);
-// The same for the Bytes of a LoadedSong whose player state the test has
-// prepared; sets its Result.
-void LoadInto(LoadedSong& loaded, size_t limit = kSongArenaLimit);
+// The bytes loaded as PlaySong does, from memory, into a player state of
+// their own and an arena that may take up to limit bytes.
+LoadedSong LoadBytes(const std::vector<uint8_t>& bytes, size_t limit = kSongArenaLimit);
 LoadedSong LoadModule(const xmwriter::Module& module, size_t limit = kSongArenaLimit);
+
+// Parts of a loaded song's model, as the loader tests look at them.
+const XmPattern& PatternOf(const LoadedSong& loaded, size_t pattern);
+const XmInstrument& InstrumentOf(const LoadedSong& loaded, size_t instrument);
+const XmSample& SampleOf(const LoadedSong& loaded, size_t instrument, size_t sample);
 
 // The folder of shared modules called name ("songs", "malformed"), found
 // through FORM_SHARED_DIR; empty when there is none, and the test skips.
@@ -83,7 +66,7 @@ std::vector<uint8_t> NoteEveryRowSong(uint16_t rows, const std::string& name = "
 using Block = std::vector<int16_t>;
 
 // The first count blocks the module produces, in order, mixed straight
-// through FillBlock on a player of their own at full volume.
+// through the block fill on a player of their own at full volume.
 std::vector<Block> ReferenceBlocks(const std::vector<uint8_t>& module, int count);
 
 // Ring slot s of a player as a block.

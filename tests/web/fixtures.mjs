@@ -1,4 +1,5 @@
-// Files the browser tests build in code: IPS patches and pictures.
+// Files the browser tests build in code: IPS patches, pictures and patch
+// programs.
 
 // An IPS patch: "PATCH", the records, "EOF". A record is { offset, data }
 // (bytes written) or { offset, run, value } (value written run times).
@@ -40,4 +41,11 @@ export function bmpPicture(width, height, colour) {
     }
   }
   return bmp;
+}
+
+// A stand-in for a patch program: bytes without a picture or a date, and
+// an empty payload at the end, so the page runs it.
+export function standInProgram(name, size = 4321) {
+  const payload = Buffer.concat([Buffer.alloc(4), Buffer.from('PATCH'), Buffer.from('EOF')]);
+  return { name, buffer: Buffer.concat([Buffer.alloc(size - payload.length, 0x4d), payload]) };
 }

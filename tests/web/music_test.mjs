@@ -1,11 +1,13 @@
 // The music: the program's player inside the page's audio worklet, started
-// by the first click or key once the page has a module, stopped and started
-// again by #music-button.
+// by the first click, or Enter or Space on a control, once the page has a
+// module, stopped and started again by #music-button; beside it, words on
+// what the music does or why there is none.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { after, before, describe, test } from 'node:test';
+import { before, test } from 'node:test';
 
-import { base64Of, demoTunePath, idle, launchBrowser, openPage, requireBuilt } from './browser.mjs';
+import { base64Of, demoTunePath, inEachBrowser, pause, requireBuilt } from './browser.mjs';
+import { standInProgram } from './fixtures.mjs';
 
 const kFrameRate = 48000;
 
@@ -21,77 +23,98 @@ async function reportWhen(page, done, what) {
     const now = await report(page);
     if (done(now)) return now;
     if (Date.now() > deadline) throw new Error(`${what}: still ${JSON.stringify(now)}`);
-    await page.waitForTimeout(50);
+    await pause(50);
   }
 }
 
 // The program starts its music; a stand-in for it will do, as long as the
 // module is beside it.
 async function giveModule(page, name, buffer) {
-  await page.setInputFiles('#patch-input', { name: 'fix.exe', mimeType: 'application/octet-stream',
-                                             buffer: Buffer.alloc(100, 0x4d) });
-  await page.setInputFiles('#side-input', { name, mimeType: 'audio/x-xm', buffer });
-  await page.waitForFunction(() => window.form.music.state !== 'none');
+  await page.setFiles('#patch-input', standInProgram('fix.exe'));
+  await page.setFiles('#side-input', { name, mimeType: 'audio/x-xm', buffer });
+  await page.waitFor(() => window.form.music.state !== 'none');
 }
 
 const stateOf = (page) => page.evaluate(() => window.form.music.state);
+// The music button and the words beside it.
 const buttonOf = (page) => page.evaluate(() => {
   const button = document.getElementById('music-button');
-  return { text: button.textContent, disabled: button.disabled };
+  return { text: button.textContent, disabled: button.disabled,
+           words: document.getElementById('music-words').textContent };
 });
 
-describe('music', () => {
-  let browser;
-  let tune;
-  before(async () => {
-    requireBuilt(demoTunePath, 'native');
-    tune = readFileSync(demoTunePath);
-    browser = await launchBrowser();
-  });
-  after(async () => {
-    await browser?.close();
-  });
+const kWaiting = 'The music begins with your first click.';
 
-  test('without a module there is nothing to play', async () => {
-    const { page, context } = await openPage(browser);
-    await page.setInputFiles('#patch-input', { name: 'fix.exe', mimeType: 'application/octet-stream',
-                                               buffer: Buffer.alloc(100, 0x4d) });
-    await idle(page);
+let tune;
+before(() => {
+  requireBuilt(demoTunePath, 'native');
+  tune = readFileSync(demoTunePath);
+});
+
+inEachBrowser('music', (browser) => {
+  test('without a module there is nothing to play, and the page says so', async () => {
+    const page = await browser.open();
+    assert.deepEqual(await buttonOf(page), { text: 'Play music', disabled: true, words: 'No music.' });
+    await page.setFiles('#patch-input', standInProgram('fix.exe'));
+    await page.idle();
     await page.click('#memo1');
     assert.equal(await stateOf(page), 'none');
-    assert.deepEqual(await buttonOf(page), { text: 'Play music', disabled: true });
-    await context.close();
+    assert.deepEqual(await buttonOf(page), { text: 'Play music', disabled: true, words: 'No music.' });
+    await page.close();
   });
 
   // Choosing the file is no gesture the browser lets sound start on; the
-  // next click or key anywhere is.
-  for (const [gesture, act] of [
-    ['a click', (page) => page.click('#memo1')],
-    ['a key', (page) => page.keyboard.press('Space')],
-  ]) {
-    test(`the music waits for the first click or key; ${gesture} starts it`, async () => {
-      const { page, context, errors } = await openPage(browser);
+  // next click, or Enter or Space on a control, is. Keys that only move
+  // about or let go start nothing.
+  const gestures = [
+    { gesture: 'a click', starts: true, act: (page) => page.click('#memo1') },
+    { gesture: 'Space on Memo1', starts: true, act: async (page) => { await page.focus('#memo1'); await page.press('Space'); } },
+    { gesture: 'Enter on "About..."', starts: true,
+      act: async (page) => { await page.focus('#about-button'); await page.press('Enter'); await page.takeNotes(); } },
+    { gesture: 'Tab', starts: false, act: (page) => page.press('Tab') },
+    { gesture: 'Escape', starts: false, act: async (page) => { await page.focus('#memo1'); await page.press('Escape'); } },
+    { gesture: 'Shift and Control', starts: false,
+      act: async (page) => { await page.focus('#memo1'); await page.press('Shift'); await page.press('Control'); } },
+    { gesture: 'Space on the page', starts: false, act: (page) => page.press('Space') },
+  ];
+  for (const { gesture, starts, act } of gestures) {
+    test(`the music waits for the first click or press; ${gesture} ${starts ? 'starts it' : 'does not'}`, async () => {
+      const page = await browser.open();
       await giveModule(page, 'fix.xm', tune);
       assert.equal(await stateOf(page), 'waiting');
-      await page.waitForTimeout(300);
+      assert.deepEqual(await buttonOf(page), { text: 'Play music', disabled: false, words: kWaiting });
+      await pause(300);
       assert.equal((await report(page)).framesPlayed, 0);
 
       await act(page);
+      if (!starts) {
+        await pause(200);
+        assert.equal(await stateOf(page), 'waiting');
+        assert.equal((await report(page)).framesPlayed, 0);
+        await page.close();
+        return;
+      }
       assert.equal(await stateOf(page), 'playing');
-      assert.deepEqual(await buttonOf(page), { text: 'Stop music', disabled: false });
+      // The page asks the browser for the player's own rate and says what
+      // it got: then the worklet sends the samples of the block fill.
+      const { frameRate } = await report(page);
+      assert.equal(frameRate, kFrameRate);
+      assert.deepEqual(await buttonOf(page), {
+        text: 'Stop music', disabled: false, words: `The music plays at ${kFrameRate} Hz.`,
+      });
       // A quarter of a second of the song has reached the output, and it
       // is not silence.
       const playing = await reportWhen(page, (r) => r.audibleFrames >= kFrameRate / 4,
                                        'the worklet sends no sound');
       assert.notEqual(playing.levels, 0);
       assert.ok(playing.timeMs > 0);
-      assert.deepEqual(errors, []);
-      await context.close();
+      assert.deepEqual(page.errors, []);
+      await page.close();
     });
   }
 
   test('#music-button stops the music and starts it again from the beginning', async () => {
-    const { page, context, errors } = await openPage(browser);
+    const page = await browser.open();
     await giveModule(page, 'fix.xm', tune);
     // The button is the first gesture here: it starts the music, and the
     // same click does not stop it again.
@@ -101,11 +124,11 @@ describe('music', () => {
 
     await page.click('#music-button');
     assert.equal(await stateOf(page), 'stopped');
-    assert.deepEqual(await buttonOf(page), { text: 'Play music', disabled: false });
+    assert.deepEqual(await buttonOf(page), { text: 'Play music', disabled: false, words: 'The music is stopped.' });
     const stopped = await report(page);
     assert.ok(stopped.framesPlayed >= played.framesPlayed);
     assert.equal(stopped.levels, 0);
-    await page.waitForTimeout(300);
+    await pause(300);
     assert.equal((await report(page)).framesPlayed, stopped.framesPlayed, 'nothing plays when stopped');
     // Clicks elsewhere leave it stopped.
     await page.click('#memo1');
@@ -117,46 +140,59 @@ describe('music', () => {
                                    'the music does not start again');
     assert.ok(again.timeMs < played.timeMs, `starts from the beginning, not at ${again.timeMs} ms`);
     assert.ok(again.audibleFrames > stopped.audibleFrames);
-    assert.deepEqual(errors, []);
-    await context.close();
+    assert.deepEqual(page.errors, []);
+    await page.close();
   });
 
-  test('a module the player refuses gives no music and no message', async () => {
-    const { page, context, errors } = await openPage(browser);
-    await giveModule(page, 'fix.xm', Buffer.from('Extended Module: and nothing else'));
-    await page.click('#memo1');
-    await page.waitForFunction(() => window.form.music.state === 'refused');
-    assert.deepEqual(await buttonOf(page), { text: 'Play music', disabled: true });
-    assert.equal((await report(page)).audibleFrames, 0);
-    assert.equal(await page.locator('#note').isVisible(), false);
-    assert.deepEqual(errors, []);
-    await context.close();
-  });
+  // Said at once, before any gesture, in the words `pakwright make
+  // --music` refuses it with; no note, as the program shows none.
+  for (const [what, module, reason] of [
+    ['a module the loader turns down', Buffer.from('Extended Module: and nothing else'), null],
+    ['an empty module', Buffer.alloc(0), 'the file is empty, and the program plays nothing of it'],
+  ]) {
+    test(`${what} gives no music, and the words say why beside the button`, async () => {
+      const page = await browser.open();
+      await giveModule(page, 'fix.xm', module);
+      assert.equal(await stateOf(page), 'refused');
+      const { text, disabled, words } = await buttonOf(page);
+      assert.deepEqual({ text, disabled }, { text: 'Play music', disabled: true });
+      if (reason !== null) assert.equal(words, `fix.xm: the program would not play it: ${reason}`);
+      assert.match(words, /^fix\.xm: the program would not play it: ./);
+      await page.click('#memo1');
+      assert.equal(await stateOf(page), 'refused');
+      assert.equal((await report(page)).audibleFrames, 0);
+      assert.equal(await page.visible('#note'), false);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+  }
 
   // As on a page served without a secure origin, where a browser offers no
   // audio worklet.
-  test('without audio worklets there is no music, and the page works on', async () => {
-    const { page, context, errors } = await openPage(browser, {
+  test('without audio worklets there is no music, the page says why and works on', async () => {
+    const page = await browser.open({
       beforePage: () => {
         Object.defineProperty(BaseAudioContext.prototype, 'audioWorklet', { get: () => undefined });
       },
     });
     await giveModule(page, 'fix.xm', tune);
     await page.click('#memo1');
-    await page.waitForFunction(() => window.form.music.state === 'refused');
-    assert.deepEqual(await buttonOf(page), { text: 'Play music', disabled: true });
+    await page.waitFor(() => window.form.music.state === 'refused');
+    const { text, disabled, words } = await buttonOf(page);
+    assert.deepEqual({ text, disabled }, { text: 'Play music', disabled: true });
+    assert.match(words, /^No music here: this browser lets the page run no audio worklet \(.+\)\.$/);
     await page.click('#about-button');
-    await idle(page);
-    assert.equal(await page.isVisible('#note'), true);
-    assert.deepEqual(errors, []);
-    await context.close();
+    await page.idle();
+    assert.equal(await page.visible('#note'), true);
+    assert.deepEqual(page.errors, []);
+    await page.close();
   });
 
   // The worklet's output, rendered offline, holds exactly the samples of
   // renderSong: the ring is played in order, block after block, each made
   // by the block fill as the program's audio thread makes it.
   test('the worklet plays exactly the blocks of the block fill', async () => {
-    const { page, context, errors } = await openPage(browser);
+    const page = await browser.open();
     const seconds = 2;
     const result = await page.evaluate(async ({ module, seconds }) => {
       const bytes = Uint8Array.from(atob(module), (c) => c.charCodeAt(0));
@@ -189,7 +225,7 @@ describe('music', () => {
       return `${frames} frames equal`;
     }, { module: base64Of(tune), seconds });
     assert.match(result, /frames equal$/);
-    assert.deepEqual(errors, []);
-    await context.close();
+    assert.deepEqual(page.errors, []);
+    await page.close();
   });
 });

@@ -1,16 +1,18 @@
 // Patching in the page: a patch program made by pakwright, run by the
 // program's own handlers in the page's worker, hands back exactly the file
-// `pakwright apply` writes, as a download under the target's name; the
-// program's messages for a missing or broken payload, and no download then.
+// `pakwright apply` writes, as a download under the target's name. A file
+// that cannot run is refused as soon as it is chosen, as is the program
+// itself as its own target; no download then.
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import { copyFileSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { basename, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { after, before, describe, test } from 'node:test';
+import { after, before, test } from 'node:test';
 
 import {
-  demoTunePath, downloadedBytes, formExePath, idle, launchBrowser, openPage, pakwright, pakwrightPath,
-  requireBuilt, scratchFolder, screenshotPath, xmrenderPath,
+  demoTunePath, formExePath, inEachBrowser, pakwright, pakwrightPath, pageEventNumber, pause, requireBuilt,
+  scratchFolder, screenshotDir, xmrenderPath,
 } from './browser.mjs';
 import { bmpPicture, ipsPatch } from './fixtures.mjs';
 
@@ -34,15 +36,17 @@ function nightSky(x, y) {
   return star ? [255, 255, 255] : [12 + glow / 3, 20 + y / 4 + glow / 2, 60 + y / 2 + glow];
 }
 
-// Where the page shows something: the window and what is above it.
+// Where the page shows something: the window and what is above and below
+// it.
 function shownArea(page) {
   return page.evaluate(() => {
     const margin = 12;
     const window = document.getElementById('form1').getBoundingClientRect();
     const above = document.getElementById('sources').getBoundingClientRect();
+    const below = document.getElementById('download').getBoundingClientRect();
     const top = Math.min(window.top, above.top) - margin;
     return { x: window.left - margin, y: top, width: window.width + 2 * margin,
-             height: window.bottom - top + margin };
+             height: below.bottom - top + margin };
   });
 }
 
@@ -54,74 +58,73 @@ function applied(folder, patch, target) {
   return readFileSync(copy);
 }
 
-const statusOf = (page) => page.evaluate(() => {
-  const status = document.getElementById('status');
-  return { text: status.textContent, colour: getComputedStyle(status).color };
-});
-
-// The notes shown, in order, each closed as it comes, until the program
-// has handled everything asked of it.
-async function takeNotes(page) {
-  const notes = [];
-  for (;;) {
-    await idle(page);
-    if (!(await page.isVisible('#note'))) return notes;
-    notes.push(await page.textContent('#note-text'));
-    await page.click('#note-ok');
-  }
+// What `pakwright inspect` says is wrong with a file, without its own name
+// and the file's in front.
+function inspectRefusal(path) {
+  const run = spawnSync(pakwrightPath, ['inspect', path], { encoding: 'utf8' });
+  assert.equal(run.status, 1, `pakwright inspect ${path} does not refuse it`);
+  return run.stderr.trim().split('\n').at(-1).replace(/^pakwright: /, '').replace(`${path}: `, '');
 }
 
 // "Select file" with the target, then "Patch!": the download, the notes
 // and the status on the way.
 async function selectAndPatch(page, target, { beforePatch } = {}) {
-  await page.setInputFiles('#target-input', target);
-  const selectNotes = await takeNotes(page);
-  const selected = await statusOf(page);
+  await page.setFiles('#target-input', target);
+  const selectNotes = await page.takeNotes();
+  const selected = await page.status();
   await beforePatch?.();
-  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#patch-button')]);
-  return { download, selectNotes, selected, patchNotes: await takeNotes(page), done: await statusOf(page) };
+  const download = await page.expectDownload(() => page.click('#patch-button'));
+  return { download, selectNotes, selected, patchNotes: await page.takeNotes(), done: await page.status() };
 }
 
-describe('patching', () => {
-  let browser;
-  let folder;
-  let target;  // a real file: the native build's xmrender
-  let program;
-  before(async () => {
-    for (const [path, preset] of [[pakwrightPath, 'native'], [xmrenderPath, 'native'],
-      [demoTunePath, 'native'], [formExePath, 'win32']]) requireBuilt(path, preset);
-    folder = scratchFolder();
-    target = join(folder, 'xmrender');
-    copyFileSync(xmrenderPath, target);
-    const size = statSync(target).size;
-    // Data, a run, a later record over both, an empty run, and a record
-    // past the end, which makes the file grow.
-    writeFileSync(join(folder, 'fix.ips'), ipsPatch([
-      { offset: 0x10, data: Buffer.from('patched by form') },
-      { offset: 0x400, run: 300, value: 0x90 },
-      { offset: 0x405, data: [1, 2, 3, 4] },
-      { offset: 0x800, run: 0, value: 0x55 },
-      { offset: size + 100, data: Buffer.from('grown') },
-    ]));
-    program = join(folder, 'fix.exe');
-    pakwright('make', '--program', formExePath, '--ips', join(folder, 'fix.ips'), '--out', program,
-              '--date', kDate);
-    browser = await launchBrowser();
-  });
-  after(async () => {
-    await browser?.close();
-    rmSync(folder, { recursive: true, force: true });
-  });
+let folder;
+let target;  // a real file: the native build's xmrender
+let program;
+before(() => {
+  for (const [path, preset] of [[pakwrightPath, 'native'], [xmrenderPath, 'native'],
+    [demoTunePath, 'native'], [formExePath, 'win32']]) requireBuilt(path, preset);
+  folder = scratchFolder();
+  target = join(folder, 'xmrender');
+  copyFileSync(xmrenderPath, target);
+  const size = statSync(target).size;
+  // Data, a run, a later record over both, an empty run, and a record
+  // past the end, which makes the file grow.
+  writeFileSync(join(folder, 'fix.ips'), ipsPatch([
+    { offset: 0x10, data: Buffer.from('patched by form') },
+    { offset: 0x400, run: 300, value: 0x90 },
+    { offset: 0x405, data: [1, 2, 3, 4] },
+    { offset: 0x800, run: 0, value: 0x55 },
+    { offset: size + 100, data: Buffer.from('grown') },
+  ]));
+  program = join(folder, 'fix.exe');
+  pakwright('make', '--program', formExePath, '--ips', join(folder, 'fix.ips'), '--out', program,
+            '--date', kDate);
+});
+after(() => {
+  rmSync(folder, { recursive: true, force: true });
+});
 
+// Files that cannot run as patch programs, each made in the folder; the
+// page names the file and says what pakwright inspect says.
+const kCannotRun = [
+  ['without a payload', 'plain.exe', () => readFileSync(formExePath)],
+  ['whose payload is cut short in a record', 'cut.exe', () => readFileSync(program).subarray(0, -4)],
+  ['whose payload lacks its "EOF"', 'open.exe', () => readFileSync(program).subarray(0, -3)],
+  ['that is a zip file', 'fix.zip', () => Buffer.concat([Buffer.from('PK\x03\x04'), Buffer.alloc(3000, 7)])],
+  ['that is empty', 'empty.exe', () => Buffer.alloc(0)],
+  ['that is a plain .ips cut short', 'cut.ips', () => ipsPatch([{ offset: 0x10, data: [1, 2, 3, 4] }]).subarray(0, 10)],
+];
+
+inEachBrowser('patching', (browser) => {
   test('the download is what pakwright apply writes, under the target\'s name', async () => {
     const want = applied(folder, program, target);
-    const { page, context, requests, errors, } = await openPage(browser);
-    await page.setInputFiles('#patch-input', program);
-    await idle(page);
-    assert.equal(await page.textContent('#caption'), 'fix');
+    const page = await browser.open();
+    await page.setFiles('#patch-input', program);
+    await page.idle();
+    assert.equal(await page.text('#caption'), 'fix');
     let recordsShown = null;
     const run = await selectAndPatch(page, target, {
-      beforePatch: async () => { recordsShown = await page.getAttribute('#status', 'title'); },
+      beforePatch: async () => { recordsShown = await page.attribute('#status', 'title'); },
     });
     assert.deepEqual(run.selectNotes, []);
     assert.deepEqual(run.selected, { text: '     Status: file selected!', colour: 'rgb(0, 0, 255)' });
@@ -129,29 +132,29 @@ describe('patching', () => {
     assert.equal(recordsShown, '5 records to write');
     assert.deepEqual(run.patchNotes, ['Operation completed!']);
     assert.deepEqual(run.done, { text: '     Status: done!', colour: 'rgb(0, 128, 0)' });
-    assert.equal(await page.isEnabled('#patch-button'), false);
-    assert.equal(run.download.suggestedFilename(), 'xmrender');
-    assert.ok((await downloadedBytes(run.download)).equals(want), 'the download differs from pakwright apply');
+    assert.equal(await page.enabled('#patch-button'), false);
+    assert.equal(run.download.name, 'xmrender');
+    assert.ok(run.download.bytes.equals(want), 'the download differs from pakwright apply');
     // The page offers it again, and the user's file is as it was.
-    assert.equal(await page.textContent('#download-link'), 'xmrender');
+    assert.equal(await page.text('#download-link'), 'xmrender');
     assert.ok(readFileSync(target).equals(readFileSync(xmrenderPath)));
-    assert.deepEqual(requests, [pageUrlOf(page)]);
-    assert.deepEqual(errors, []);
-    await context.close();
+    assert.deepEqual(await page.requestsBeyondPage(), []);
+    assert.deepEqual(page.errors, []);
+    await page.close();
   });
 
   test('a plain .ips patch works as a patch program of its own', async () => {
     const patch = join(folder, 'fix.ips');
     const want = applied(folder, patch, target);
-    const { page, context, errors } = await openPage(browser);
-    await page.setInputFiles('#patch-input', patch);
-    await idle(page);
-    assert.equal(await page.textContent('#caption'), 'fix');
+    const page = await browser.open();
+    await page.setFiles('#patch-input', patch);
+    await page.idle();
+    assert.equal(await page.text('#caption'), 'fix');
     const run = await selectAndPatch(page, target);
     assert.deepEqual(run.patchNotes, ['Operation completed!']);
-    assert.ok((await downloadedBytes(run.download)).equals(want));
-    assert.deepEqual(errors, []);
-    await context.close();
+    assert.ok(run.download.bytes.equals(want));
+    assert.deepEqual(page.errors, []);
+    await page.close();
   });
 
   // Its screenshot, mid-session, is the README's.
@@ -167,97 +170,126 @@ describe('patching', () => {
     const want = applied(folder, join(folder, 'carried.exe'), target);
 
     const url = pathToFileURL(html).href;
-    const { page, context, requests, errors } = await openPage(browser, { url });
-    await idle(page);
+    const page = await browser.open({ url });
+    await page.idle();
     // The end user chooses only the file to patch.
-    assert.equal(await page.$('#patch-input'), null);
-    assert.equal(await page.$('#side-input'), null);
-    assert.equal(await page.textContent('#caption'), 'carried');
-    assert.equal(await page.inputValue('#memo1'), kInfoText.replace(/\r\n/g, '\n'));
+    assert.equal(await page.exists('#patch-input'), false);
+    assert.equal(await page.exists('#side-input'), false);
+    assert.equal(await page.text('#caption'), 'carried');
+    assert.equal(await page.value('#memo1'), kInfoText.replace(/\r\n/g, '\n'));
     assert.equal(await page.evaluate(() => window.form.music.state), 'waiting');
     // The music started by a click, as the end user's first click does.
     const run = await selectAndPatch(page, target, {
       beforePatch: async () => {
         await page.click('#memo1');
-        await page.waitForFunction(async () => (await window.form.music.report()).audibleFrames > 0);
-        await page.screenshot({ path: screenshotPath, clip: await shownArea(page) });
+        await page.waitFor(async () => (await window.form.music.report()).audibleFrames > 0);
       },
     });
+    await page.screenshot({ path: join(screenshotDir, browser.kind === 'chromium' ? 'screenshot.png'
+                                                                              : `screenshot-${browser.kind}.png`),
+                            clip: await shownArea(page) });
     assert.equal(await page.evaluate(() => window.form.music.state), 'playing');
     assert.deepEqual(run.patchNotes, ['Operation completed!']);
-    assert.equal(run.download.suggestedFilename(), 'xmrender');
-    assert.ok((await downloadedBytes(run.download)).equals(want));
-    assert.deepEqual(requests, [url]);
-    assert.deepEqual(errors, []);
-    await context.close();
+    assert.equal(run.download.name, 'xmrender');
+    assert.ok(run.download.bytes.equals(want));
+    assert.deepEqual(await page.requestsBeyondPage(), []);
+    assert.deepEqual(page.errors, []);
+    await page.close();
   });
 
-  // As the program: a file without a payload, or one cut short, fails in
-  // "Select file" with the last-chance report of "End of file"; the
-  // program then starts afresh, and "Patch!" has nothing to patch.
-  for (const [what, make] of [
-    ['without a payload', () => formExePath],
-    ['whose payload is cut short', () => {
-      const cut = join(folder, 'cut.exe');
-      writeFileSync(cut, readFileSync(program).subarray(0, statSync(program).size - 4));
-      return cut;
-    }],
-  ]) {
-    test(`a program ${what}: the program's messages, and no download`, async () => {
-      const path = make();
-      const { page, context, errors } = await openPage(browser);
-      const downloads = [];
-      page.on('download', (download) => downloads.push(download));
-      await page.setInputFiles('#patch-input', path);
-      await page.setInputFiles('#target-input', target);
-      await idle(page);
-      assert.equal(await page.evaluate(() => document.getElementById('note').classList.contains('error')), true);
-      const report = `Exception FileError in module ${basename(path)} at 00000000.\nEnd of file.`;
-      assert.deepEqual(await takeNotes(page), [report]);
-      assert.deepEqual(await statusOf(page), { text: '     Status: waiting...', colour: 'rgb(0, 0, 0)' });
-      // Started afresh, the program fails alike: nothing of the failed run
-      // is left in the way.
-      await page.setInputFiles('#target-input', target);
-      assert.deepEqual(await takeNotes(page), [report]);
+  // The program would fail only once a target is chosen ("End of file");
+  // the page walks the payload with the program's own scan and walk as
+  // soon as it is chosen, and says why it cannot run, as pakwright
+  // inspect does. The program's start-up text is never shown for it, and
+  // the page stays without a program.
+  for (const [what, name, make] of kCannotRun) {
+    test(`a file ${what} is refused at once, naming why`, async () => {
+      const path = join(folder, name);
+      writeFileSync(path, make());
+      const why = `The page cannot run ${name}: ${inspectRefusal(path)}.`;
+      const page = await browser.open();
+      await page.setFiles('#patch-input', path);
+      assert.deepEqual(await page.takeNotes(), [why]);
+      assert.equal(await page.text('#caption'), 'form');
+      const memo = await page.value('#memo1');
+      assert.ok(memo.startsWith(` ${why}\n`), memo);
+      assert.doesNotMatch(memo, /The size of the patch|Name of patch/);
+      assert.deepEqual(await page.status(), { text: '     Status: waiting...', colour: 'rgb(0, 0, 0)' });
+      await page.click('#select-file-button');
+      assert.deepEqual(await page.takeNotes(), ['Choose the patch program or the .ips patch first.']);
+      assert.deepEqual(page.downloadNames(), []);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+  }
+
+  test('a good program after a refused one runs as it should', async () => {
+    const page = await browser.open();
+    await page.setFiles('#patch-input', { name: 'fix.zip', buffer: Buffer.from('PK\x03\x04') });
+    assert.equal((await page.takeNotes()).length, 1);
+    await page.setFiles('#patch-input', program);
+    await page.idle();
+    assert.equal(await page.text('#caption'), 'fix');
+    const run = await selectAndPatch(page, target);
+    assert.deepEqual(run.patchNotes, ['Operation completed!']);
+    assert.ok(run.download.bytes.equals(applied(folder, program, target)));
+    await page.close();
+  });
+
+  // pakwright apply refuses it too: "a patch cannot be applied to itself".
+  for (const [what, chosen] of [['patch program', () => program], ['.ips patch', () => join(folder, 'fix.ips')]]) {
+    test(`the ${what} itself as the target is refused, and nothing changes`, async () => {
+      const page = await browser.open();
+      await page.setFiles('#patch-input', chosen());
+      await page.idle();
+      // A copy under another name is the same file all the same.
+      const copy = join(folder, `copy of ${basename(chosen())}`);
+      copyFileSync(chosen(), copy);
+      await page.setFiles('#target-input', copy);
+      assert.deepEqual(await page.takeNotes(), [
+        `${basename(copy)} is the patch program itself, byte for byte: a patch cannot be applied to itself. ` +
+        'Choose the file it patches.',
+      ]);
+      assert.deepEqual(await page.status(), { text: '     Status: waiting...', colour: 'rgb(0, 0, 0)' });
       await page.click('#patch-button');
-      assert.deepEqual(await takeNotes(page), ['Please open the file...']);
-      await page.waitForTimeout(200);
-      assert.deepEqual(downloads, []);
-      assert.deepEqual(errors, []);
-      await context.close();
+      assert.deepEqual(await page.takeNotes(), ['Please open the file...']);
+      await pause(200);
+      assert.deepEqual(page.downloadNames(), []);
+      assert.deepEqual(page.errors, []);
+      await page.close();
     });
   }
 
   test('a cancelled dialog is "Please open the file!", and loses the selection', async () => {
-    const { page, context, errors } = await openPage(browser);
-    await page.setInputFiles('#patch-input', program);
-    await page.setInputFiles('#target-input', target);
-    assert.deepEqual(await takeNotes(page), []);
-    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#select-file-button')]);
-    // An unchanged choice is the browser's cancel.
-    await chooser.setFiles([]);
-    await page.waitForFunction(() => document.getElementById('note').open);
-    assert.deepEqual(await takeNotes(page), ['Please open the file!']);
+    const page = await browser.open();
+    await page.setFiles('#patch-input', program);
+    await page.setFiles('#target-input', target);
+    assert.deepEqual(await page.takeNotes(), []);
+    const chooser = await page.expectFileChooser(() => page.click('#select-file-button'));
+    await chooser.cancel();
+    await page.waitFor(() => document.getElementById('note').open);
+    assert.deepEqual(await page.takeNotes(), ['Please open the file!']);
     await page.click('#patch-button');
-    assert.deepEqual(await takeNotes(page), ['Please open the file...']);
-    assert.deepEqual(errors, []);
-    await context.close();
+    assert.deepEqual(await page.takeNotes(), ['Please open the file...']);
+    assert.deepEqual(page.errors, []);
+    await page.close();
   });
 
   // The worker made slow to take up "Select file", so that the work takes
   // longer than a moment.
   test('work that takes longer than a moment shows its progress under the buttons', async () => {
-    const { page, context, errors } = await openPage(browser, {
-      beforePage: () => {
+    const page = await browser.open({
+      beforePage: (selectFile) => {
         const post = Worker.prototype.postMessage;
         Worker.prototype.postMessage = function (message, transfer) {
           const send = () => post.call(this, message, transfer);
-          if (message?.type === 'select') setTimeout(send, 1000); else send();
+          if (message?.type === 'event' && message.event === selectFile) setTimeout(send, 1000); else send();
         };
       },
+      beforePageArg: pageEventNumber('SelectFileButtonClick'),
     });
-    await page.setInputFiles('#patch-input', program);
-    await idle(page);
+    await page.setFiles('#patch-input', program);
+    await page.idle();
     await page.evaluate(() => {
       window.progressSeen = [];
       new MutationObserver(() => window.progressSeen.push({
@@ -266,15 +298,15 @@ describe('patching', () => {
         busy: document.getElementById('form1').getAttribute('aria-busy'),
       })).observe(document.getElementById('progress'), { attributes: true, attributeFilter: ['hidden'] });
     });
-    await page.setInputFiles('#target-input', target);
-    await idle(page);
+    await page.setFiles('#target-input', target);
+    await page.idle();
     assert.deepEqual(await page.evaluate(() => window.progressSeen), [
       { progress: true, note: false, busy: 'true' },
       { progress: false, note: true, busy: null },
     ]);
-    assert.equal((await statusOf(page)).text, '     Status: file selected!');
-    assert.deepEqual(errors, []);
-    await context.close();
+    assert.equal((await page.status()).text, '     Status: file selected!');
+    assert.deepEqual(page.errors, []);
+    await page.close();
   });
 
   test('the picture and the creation date come from the program\'s resources', async () => {
@@ -283,10 +315,10 @@ describe('patching', () => {
     const pictured = join(folder, 'pictured.exe');
     pakwright('make', '--program', formExePath, '--ips', join(folder, 'fix.ips'), '--out', pictured,
               '--date', kDate, '--picture', art);
-    const { page, context } = await openPage(browser);
-    await page.setInputFiles('#patch-input', pictured);
-    await idle(page);
-    const memo = (await page.inputValue('#memo1')).split('\n');
+    const page = await browser.open();
+    await page.setFiles('#patch-input', pictured);
+    await page.idle();
+    const memo = (await page.value('#memo1')).split('\n');
     assert.equal(memo[3], ` Date of creation: ${kDate}   `);
     assert.equal(memo[4], ` The size of the patch: ${statSync(pictured).size} bites`);
     const wrong = await page.evaluate(() => {
@@ -302,10 +334,6 @@ describe('patching', () => {
       return null;
     });
     assert.equal(wrong, null);
-    await context.close();
+    await page.close();
   });
 });
-
-function pageUrlOf(page) {
-  return page.url();
-}

@@ -5,11 +5,10 @@ import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { before, test } from 'node:test';
 
 import {
-  base64Of, firstDifference, launchBrowser, openPage, requireBuilt, sharedSongs, wavSamples,
-  xmrenderPath,
+  base64Of, firstDifference, inEachBrowser, requireBuilt, sharedSongs, wavSamples, xmrenderPath,
 } from './browser.mjs';
 
 // The page's render, as bytes in node; null when the page refuses the song.
@@ -54,16 +53,19 @@ function xmrender(song, seconds) {
 
 const songs = sharedSongs();
 
-describe('renderSong', () => {
-  let browser;
+// xmrender's renders, made once for both browsers.
+const rendered = new Map();
+function xmrenderOnce(song, seconds) {
+  const key = `${song} ${seconds}`;
+  if (!rendered.has(key)) rendered.set(key, xmrender(song, seconds));
+  return rendered.get(key);
+}
+
+inEachBrowser('renderSong', (browser) => {
   let opened;
   before(async () => {
     requireBuilt(xmrenderPath, 'native');
-    browser = await launchBrowser();
-    opened = await openPage(browser);
-  });
-  after(async () => {
-    await browser?.close();
+    opened = await browser.open();
   });
 
   // Every shared song for 30 seconds, looping as the program plays it; one
@@ -76,8 +78,8 @@ describe('renderSong', () => {
   for (const { song, seconds } of cases) {
     // A song the player refuses is refused by both alike.
     test(`${basename(song)}, ${seconds} s: the samples of xmrender --seconds ${seconds}`, async () => {
-      const got = await renderInPage(opened.page, readFileSync(song), seconds);
-      const want = xmrender(song, seconds);
+      const got = await renderInPage(opened, readFileSync(song), seconds);
+      const want = xmrenderOnce(song, seconds);
       if (want === null || got === null) {
         assert.equal(got, want, want === null ? 'xmrender refuses the song' : 'the page refuses it');
       } else {
@@ -91,7 +93,7 @@ describe('renderSong', () => {
   }
 
   test('bytes the player cannot play are refused, as xmrender refuses them', async () => {
-    const refusals = await opened.page.evaluate(() => {
+    const refusals = await opened.evaluate(() => {
       const inputs = {
         empty: new Uint8Array(0),
         text: new TextEncoder().encode('Extended Module: but nothing else'),
@@ -113,7 +115,7 @@ describe('renderSong', () => {
   });
 
   test('a length outside (0, 86400] seconds is a RangeError', async () => {
-    const outcomes = await opened.page.evaluate(() => {
+    const outcomes = await opened.evaluate(() => {
       const module = new Uint8Array(0);
       return [0, -1, NaN, Infinity, 86400.5, '30'].map((seconds) => {
         try {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fake_file_system.h"
-#include "player/play_flags.h"
+#include "player/control/play_flags.h"
 
 namespace {
 

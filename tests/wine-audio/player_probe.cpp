@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "demo_tune.h"
-#include "player/play_song.h"
-#include "player/player_entries.h"
+#include "player/control/play_song.h"
+#include "player/control/player_entries.h"
 #include "player/player_state.h"
 
 namespace {

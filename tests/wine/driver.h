@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ips_builder.h"
-#include "window/win32/form1_layout.h"
+#include "window/form1_controls.h"
 
 using Bytes = std::string;
 
@@ -74,6 +74,8 @@ class FormUnderTest {
   std::string ControlText(int id);
   // Where the control stands on the screen.
   RECT ControlScreenRect(int id);
+  // Where it stands in its parent's client area.
+  RECT ControlRectInParent(int id);
   bool ControlEnabled(int id);
   void Click(int id);
   // The control with the keyboard focus in the program, 0 when none.
@@ -97,6 +99,12 @@ class FormUnderTest {
   void Dismiss(const Box& box);
   // Waits for a box of Form1, checks its title and text, closes it.
   void ExpectNote(const std::string& text);
+  // Waits for a question of Form1, checks its title, text and buttons (Yes
+  // and No, No the default, no icon) and answers it; gives it back, gone.
+  Box ExpectQuestion(const std::string& text, bool yes);
+  // Waits for the question as ExpectQuestion, and leaves it open.
+  Box WaitForQuestion(const std::string& text);
+  void Answer(const Box& question, bool yes);
 
   void RequestClose();
   bool Form1Alive() { return IsWindow(form1_) != FALSE; }

@@ -129,6 +129,13 @@ RECT FormUnderTest::ControlScreenRect(int id) {
   return rect;
 }
 
+RECT FormUnderTest::ControlRectInParent(int id) {
+  HWND control = Control(id);
+  RECT rect = ControlScreenRect(id);
+  MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
 bool FormUnderTest::ControlEnabled(int id) { return IsWindowEnabled(Control(id)) != FALSE; }
 
 void FormUnderTest::Click(int id) {
@@ -264,6 +271,48 @@ void FormUnderTest::ExpectNote(const std::string& text) {
   });
   Check(!icon, "the note shows an icon");
   Dismiss(box);
+}
+
+namespace {
+
+bool ShowsAnIcon(HWND box) {
+  bool icon = false;
+  ForEachChild(box, [&](HWND child) {
+    if (IsWindowVisible(child) && IsIcon(child) && SendMessageA(child, STM_GETICON, 0, 0) != 0) icon = true;
+    return true;
+  });
+  return icon;
+}
+
+}  // namespace
+
+Box FormUnderTest::WaitForQuestion(const std::string& text) {
+  const Box box = WaitForBox(BoxOwner::Form1);
+  CheckEqual(box.title, caption_, "title of the question");
+  CheckEqual(box.text, text, "text of the question");
+  Check(GetDlgItem(box.window, IDYES) != nullptr && GetDlgItem(box.window, IDNO) != nullptr, "no Yes and No");
+  Check(GetDlgItem(box.window, IDOK) == nullptr && GetDlgItem(box.window, IDCANCEL) == nullptr, "more buttons");
+  // The default button is drawn as such, and Enter presses it.
+  const auto isDefault = [&](int id) {
+    return (GetWindowLongA(GetDlgItem(box.window, id), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+  };
+  Check(isDefault(IDNO) && !isDefault(IDYES), "No is not the default button");
+  Check(!ShowsAnIcon(box.window), "the question shows an icon");
+  return box;
+}
+
+void FormUnderTest::Answer(const Box& question, bool yes) {
+  const int button = yes ? IDYES : IDNO;
+  PostMessageA(question.window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(question.window, button)));
+  Check(WaitUntil([&] { return !IsWindow(question.window); }), "the question did not close");
+  Trace(yes ? "answered Yes" : "answered No");
+}
+
+Box FormUnderTest::ExpectQuestion(const std::string& text, bool yes) {
+  const Box box = WaitForQuestion(text);
+  Answer(box, yes);
+  return box;
 }
 
 void FormUnderTest::RequestClose() { PostMessageA(form1_, WM_CLOSE, 0, 0); }

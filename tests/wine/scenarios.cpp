@@ -10,6 +10,7 @@
 
 #include "driver.h"
 #include "failure_scenarios.h"
+#include "identity_scenarios.h"
 #include "patch/resource_names.h"
 #include "scenarios.h"
 
@@ -46,7 +47,16 @@ void CloseAndExpectExitCode0(FormUnderTest& form) {
   CheckEqual(std::to_string(form.WaitForExit(20000)), "0", "exit code");
 }
 
-// Start-up state shared by every fresh window.
+std::string SizeOf(const RECT& r) { return std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top); }
+
+std::string PlaceText(const RECT& r) { return std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + SizeOf(r); }
+
+RECT PlaceRect(const ControlPlace& place) {
+  return {place.left, place.top, place.left + place.width, place.top + place.height};
+}
+
+// Start-up state shared by every fresh window: texts, states, and every
+// control at its place in the table.
 void ExpectFreshWindow(FormUnderTest& form) {
   CheckEqual(form.ControlText(kLabel1Id), "     Status: waiting...", "Label1");
   Check(form.ControlEnabled(kSelectFileButtonId) && form.ControlEnabled(kPatchButtonId) &&
@@ -59,10 +69,12 @@ void ExpectFreshWindow(FormUnderTest& form) {
   Check(!form.Checked(kBackupCheckBoxId), "backup box unchecked at start");
   RECT client;
   GetClientRect(form.Form1(), &client);
-  CheckEqual(std::to_string(client.right) + "x" + std::to_string(client.bottom), "337x393", "client area");
+  CheckEqual(SizeOf(client), SizeOf(PlaceRect(kMainPanelPlace)), "client area");
+  for (const Form1Control& control : kForm1Controls) {
+    CheckEqual(PlaceText(form.ControlRectInParent(control.id)), PlaceText(PlaceRect(control.place)),
+               std::string(control.name) + "'s place on MainPanel");
+  }
 }
-
-std::string SizeOf(const RECT& r) { return std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top); }
 
 // Centred on the monitor that holds the mouse pointer; its size cannot be
 // changed, not even by asking from outside.
@@ -178,11 +190,7 @@ void StartupTexts(const Args& args) {
   }
 }
 
-struct PatchCase {
-  Bytes original;
-  Bytes payload;
-  Bytes expected;
-};
+}  // namespace
 
 PatchCase DemoPatch() {
   PatchCase c;
@@ -201,19 +209,7 @@ PatchCase DemoPatch() {
   return c;
 }
 
-// A copy of form.exe carrying the demo patch, under its own name, with the
-// unpatched target game.dat beside it; not started yet.
-struct DemoPatchProgram {
-  DemoPatchProgram(const Args& args, const std::string& name)
-      : patch(DemoPatch()),
-        form(args.formExe, args.folder, name, patch.payload),
-        target(JoinPath(args.folder, "game.dat")) {
-    WriteBytes(target, patch.original);
-  }
-  const PatchCase patch;
-  FormUnderTest form;
-  const std::string target;
-};
+namespace {
 
 void SelectTarget(FormUnderTest& form, const std::string& target) {
   form.Click(kSelectFileButtonId);
@@ -458,17 +454,23 @@ void Screenshot(const Args& args) {
 
 }  // namespace
 
+void HoldForScreenshot(const RECT& area, const std::string& folder) {
+  Sleep(300);
+  WriteBytes(JoinPath(folder, "ready.tmp"),
+             std::to_string(area.right - area.left) + " " + std::to_string(area.bottom - area.top) + " " +
+                 std::to_string(area.left) + " " + std::to_string(area.top) + "\n");
+  MoveFileA(JoinPath(folder, "ready.tmp").c_str(), JoinPath(folder, "ready.txt").c_str());
+  Check(WaitUntil([&] { return FileExists(JoinPath(folder, "done.txt")); }, 60000), "no screenshot taken");
+}
+
 void HoldForScreenshotAndClose(FormUnderTest& form, const std::string& folder) {
   Sleep(300);
   RECT outer;
   GetWindowRect(form.Form1(), &outer);
-  WriteBytes(JoinPath(folder, "ready.tmp"),
-             std::to_string(outer.right - outer.left) + " " + std::to_string(outer.bottom - outer.top) + " " +
-                 std::to_string(outer.left) + " " + std::to_string(outer.top) + "\n");
-  MoveFileA(JoinPath(folder, "ready.tmp").c_str(), JoinPath(folder, "ready.txt").c_str());
-  Check(WaitUntil([&] { return FileExists(JoinPath(folder, "done.txt")); }, 60000), "no screenshot taken");
+  HoldForScreenshot(outer, folder);
   CloseAndExpectExitCode0(form);
 }
+
 
 const std::map<std::string, Scenario>& Scenarios() {
   static const std::map<std::string, Scenario> scenarios{
@@ -490,6 +492,12 @@ const std::map<std::string, Scenario>& Scenarios() {
       {"small-disk-program", ProgramOnASmallDisk},
       {"payload-cut-short", PayloadCutShort},
       {"earlier-backup-held", EarlierBackupHeld},
+      {"identity-original", IdentityOriginal},
+      {"identity-already-patched", IdentityAlreadyPatched},
+      {"identity-wrong-file", IdentityWrongFile},
+      {"identity-damaged", IdentityDamaged},
+      {"identity-result-check", IdentityResultCheck},
+      {"identity-screenshot", IdentityScreenshot},
   };
   return scenarios;
 }

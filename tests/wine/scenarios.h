@@ -1,8 +1,12 @@
 #pragma once
-// The end-to-end cases by name.
+// The end-to-end cases by name, and what several of them share.
+
+#include <windows.h>
 
 #include <map>
 #include <string>
+
+#include "driver.h"
 
 struct Args {
   std::string formExe;    // the built form.exe
@@ -12,11 +16,34 @@ struct Args {
 
 using Scenario = void (*)(const Args&);
 
-class FormUnderTest;
+// The demo patch: a 64-byte target, data and runs, overlapping records, an
+// empty run and a record past the end; expected is the target patched.
+struct PatchCase {
+  Bytes original;
+  Bytes payload;
+  Bytes expected;
+};
+PatchCase DemoPatch();
 
-// Waits with the window opaque and on screen while a script outside takes
-// its picture (screenshot.sh): writes "width height left top" to
-// folder\ready.txt and waits for folder\done.txt; then closes the program.
+// A copy of form.exe carrying the demo patch, under its own name, with the
+// unpatched target game.dat beside it; not started yet.
+struct DemoPatchProgram {
+  DemoPatchProgram(const Args& args, const std::string& name)
+      : patch(DemoPatch()),
+        form(args.formExe, args.folder, name, patch.payload),
+        target(JoinPath(args.folder, "game.dat")) {
+    WriteBytes(target, patch.original);
+  }
+  const PatchCase patch;
+  FormUnderTest form;
+  const std::string target;
+};
+
+// Waits while a script outside takes a picture of the screen's area
+// (screenshot.sh): writes "width height left top" to folder\ready.txt and
+// waits for folder\done.txt.
+void HoldForScreenshot(const RECT& area, const std::string& folder);
+// The same with the window opaque and on screen; then closes the program.
 void HoldForScreenshotAndClose(FormUnderTest& form, const std::string& folder);
 
 // picture_scenario.cpp: a patch program pakwright made, with its photo and

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tool_under_test.h"
 #include "xm_writer.h"
 
 namespace {
@@ -25,9 +26,10 @@ struct Result {
   std::string out;  // standard output and error together
 };
 
-// Runs xmrender with the arguments (each quoted for the shell).
+// Runs xmrender with the arguments (each quoted for the shell): this
+// build's, or FORM_XMRENDER_UNDER_TEST.
 Result RunXmRender(const std::vector<std::string>& args) {
-  std::string command = std::string("'") + XMRENDER_PATH + "'";
+  std::string command = ToolUnderTest("FORM_XMRENDER_UNDER_TEST", XMRENDER_PATH);
   for (const std::string& arg : args) command += " '" + arg + "'";
   command += " 2>&1";
   Result result;

@@ -19,19 +19,14 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "demo_tune.h"
-#include "player/block_fill.h"
-#include "player/play_song.h"
-#include "player/memory_source.h"
-#include "player/player_alloc.h"
-#include "player/player_state.h"
-#include "player/song_loader.h"
-#include "player/song_source.h"
+#include "player/control/loaded_song.h"
+#include "player/control/play_song.h"
+#include "player/output_format.h"
 
 namespace {
 
@@ -69,18 +64,14 @@ double SleepLoopShare(double seconds) {
   return 100.0 * (ProcessCpuSeconds() - cpu_start) / wall;
 }
 
-// CPU seconds FillBlock takes for the blocks of `seconds` of music.
+// CPU seconds the block fill takes for the blocks of `seconds` of music.
 double MixOnlySeconds(const Bytes& bytes, double seconds) {
-  auto player = std::make_unique<PlayerState>();
-  player->VolumeDivisor = static_cast<std::int32_t>(kFullVolumeDivisor);
-  UseMemorySource(player->SongSource, bytes.data(), static_cast<std::int32_t>(bytes.size()));
-  if (!CreateSongArena(player->PlayerHeap) || LoadSong(*player) == 0) return -1.0;
+  LoadedSong song;
+  if (!song.Load(bytes.data(), static_cast<std::int32_t>(bytes.size()))) return -1.0;
   const long blocks = static_cast<long>(seconds * kFrameRate / kBlockFrames);
   const double start = ProcessCpuSeconds();
-  for (long i = 0; i < blocks; ++i) FillBlock(*player);
-  const double used = ProcessCpuSeconds() - start;
-  DestroySongArena(player->PlayerHeap);
-  return used;
+  for (long i = 0; i < blocks; ++i) song.NextBlock();
+  return ProcessCpuSeconds() - start;
 }
 
 }  // namespace

@@ -12,10 +12,12 @@
 //   read:     both files read whole into fresh memory, as a program that
 //             holds them must.
 //
-// Usage: diff-bench [folder] [pakwright]  (default: the system's temporary
-// folder, and the pakwright of this build). The files live in the page
-// cache after the first round; each figure is the median of several
-// rounds.
+// Usage: diff-bench [folder] [pakwright] [win32-build]  (default: the
+// system's temporary folder, and the pakwright of this build). The files
+// live in the page cache after the first round; each figure is the median
+// of several rounds. With the win32 build's folder it then prints, case by
+// case, diff and make of its pakwright.exe under Wine next to the Linux
+// build's (windows_build_timing.h).
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -38,6 +40,8 @@
 #include <vector>
 
 #include "bench_timing.h"
+#include "diff_cases.h"
+#include "windows_build_timing.h"
 
 extern char** environ;
 
@@ -47,168 +51,13 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::size_t kMegabyte = 1024 * 1024;
+
 constexpr int kRounds = 7;
-
-struct Case {
-  const char* name;
-  Bytes original;
-  Bytes modified;
-};
-
-Bytes RandomBytes(std::mt19937& random, std::size_t size) {
-  Bytes bytes(size);
-  for (auto& byte : bytes) byte = static_cast<std::uint8_t>(random());
-  return bytes;
-}
-
-// Lines of words, like a script or a text resource.
-Bytes Text(std::mt19937& random, std::size_t size) {
-  static const char* const kWords[] = {"the",   "cave",  "sword", "of",   "King", "dragon", "gold",  "and",
-                                       "a",     "door",  "opens", "slowly", "you", "find",  "nothing", "here",
-                                       "north", "south", "east",  "west", "magic", "potion", "HP",   "MP"};
-  Bytes text;
-  text.reserve(size + 16);
-  std::size_t line = 0;
-  while (text.size() < size) {
-    const std::string word = kWords[random() % std::size(kWords)];
-    text.insert(text.end(), word.begin(), word.end());
-    line += word.size() + 1;
-    if (line > 60 + random() % 20) {
-      text.push_back('\n');
-      line = 0;
-    } else {
-      text.push_back(' ');
-    }
-  }
-  text.resize(size);
-  return text;
-}
-
-std::size_t At(std::mt19937& random, std::size_t size, std::size_t length) { return random() % (size - length); }
-
-// Words overwritten in place by others of the same length.
-void EditText(std::mt19937& random, Bytes& text, int edits) {
-  for (int i = 0; i < edits; ++i) {
-    const std::size_t at = At(random, text.size(), 16);
-    for (std::size_t j = at; j < at + 4 + random() % 10 && text[j] != ' ' && text[j] != '\n'; ++j) {
-      text[j] = static_cast<std::uint8_t>('a' + random() % 26);
-    }
-  }
-}
-
-void ScatterBytes(std::mt19937& random, Bytes& bytes, int count) {
-  for (int i = 0; i < count; ++i) bytes[At(random, bytes.size(), 1)] ^= static_cast<std::uint8_t>(1 + random() % 255);
-}
-
-void Fill(std::mt19937& random, Bytes& bytes, int count, std::size_t longest) {
-  for (int i = 0; i < count; ++i) {
-    const std::size_t length = 64 + random() % longest;
-    const std::size_t at = At(random, bytes.size(), length);
-    const std::uint8_t value = random() % 3 == 0 ? 0 : random() % 2 ? 0xFF : static_cast<std::uint8_t>(random());
-    std::memset(bytes.data() + at, value, length);
-  }
-}
-
-void RandomBlocks(std::mt19937& random, Bytes& bytes, int count, std::size_t longest) {
-  for (int i = 0; i < count; ++i) {
-    const std::size_t length = 16 + random() % longest;
-    const std::size_t at = At(random, bytes.size(), length);
-    for (std::size_t j = at; j < at + length; ++j) bytes[j] = static_cast<std::uint8_t>(random());
-  }
-}
-
-// Changed bytes 1 to 8 bytes apart, over [from, to).
-void CloseChanges(std::mt19937& random, Bytes& bytes, std::size_t from, std::size_t to) {
-  for (std::size_t at = from; at < to; at += 1 + random() % 8) bytes[at] ^= static_cast<std::uint8_t>(1 + random() % 255);
-}
-
-std::vector<Case> MakeCases() {
-  std::mt19937 random(2016);
-  std::vector<Case> cases;
-  {
-    Case c{"text edits: 20,000 words in 14 MB of text", Text(random, 14 * kMegabyte), {}};
-    c.modified = c.original;
-    EditText(random, c.modified, 20000);
-    cases.push_back(std::move(c));
-  }
-  {
-    Case c{"scattered bytes: 100,000 in 16 MB", RandomBytes(random, 16 * kMegabyte), {}};
-    c.modified = c.original;
-    ScatterBytes(random, c.modified, 100000);
-    cases.push_back(std::move(c));
-  }
-  {
-    Case c{"fills: 200 of up to 64 KB in 16 MB", RandomBytes(random, 16 * kMegabyte), {}};
-    c.modified = c.original;
-    Fill(random, c.modified, 200, 64 * 1024);
-    cases.push_back(std::move(c));
-  }
-  {
-    Case c{"random blocks: 200 of up to 32 KB in 16 MB", RandomBytes(random, 16 * kMegabyte), {}};
-    c.modified = c.original;
-    RandomBlocks(random, c.modified, 200, 32 * 1024);
-    cases.push_back(std::move(c));
-  }
-  {
-    Case c{"changes 1-8 bytes apart: 1 MB of 16 MB", RandomBytes(random, 16 * kMegabyte), {}};
-    c.modified = c.original;
-    CloseChanges(random, c.modified, 5 * kMegabyte, 6 * kMegabyte);
-    cases.push_back(std::move(c));
-  }
-  {
-    Case c{"changes 1-8 bytes apart: all of 12 MB", RandomBytes(random, 12 * kMegabyte), {}};
-    c.modified = c.original;
-    CloseChanges(random, c.modified, 0, c.modified.size());
-    cases.push_back(std::move(c));
-  }
-  {
-    Case c{"growth: 12 MB by 4 MB, zeros and data", RandomBytes(random, 12 * kMegabyte), {}};
-    c.modified = c.original;
-    ScatterBytes(random, c.modified, 1000);
-    Bytes tail(4 * kMegabyte, 0);
-    RandomBlocks(random, tail, 100, 16 * 1024);
-    tail.back() = 0;
-    c.modified.insert(c.modified.end(), tail.begin(), tail.end());
-    cases.push_back(std::move(c));
-  }
-  {
-    Case c{"all mixed: 15.5 MB growing by 0.5 MB", Text(random, 4 * kMegabyte), {}};
-    const Bytes rest = RandomBytes(random, 23 * kMegabyte / 2);
-    c.original.insert(c.original.end(), rest.begin(), rest.end());
-    c.modified = c.original;
-    EditText(random, c.modified, 5000);
-    ScatterBytes(random, c.modified, 20000);
-    Fill(random, c.modified, 50, 64 * 1024);
-    RandomBlocks(random, c.modified, 50, 32 * 1024);
-    const std::size_t close = At(random, c.modified.size(), kMegabyte);
-    CloseChanges(random, c.modified, close, close + kMegabyte);
-    Bytes grown(kMegabyte / 2, 0);
-    RandomBlocks(random, grown, 20, 16 * 1024);
-    c.modified.insert(c.modified.end(), grown.begin(), grown.end());
-    cases.push_back(std::move(c));
-  }
-  return cases;
-}
 
 std::size_t ChangedBytes(const Case& c) {
   std::size_t changed = 0;
   for (std::size_t i = 0; i < c.modified.size(); ++i) changed += i >= c.original.size() || c.original[i] != c.modified[i];
   return changed;
-}
-
-// The records of an IPS patch file.
-std::size_t Records(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  const Bytes patch((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::size_t records = 0;
-  for (std::size_t at = 5; at + 3 <= patch.size();) {
-    const std::size_t offset = std::size_t{patch[at]} << 16 | std::size_t{patch[at + 1]} << 8 | patch[at + 2];
-    if (offset == 0x454F46) break;
-    const std::size_t size = std::size_t{patch[at + 3]} << 8 | patch[at + 4];
-    at += 5 + (size > 0 ? size : 3);
-    ++records;
-  }
-  return records;
 }
 
 // Writes a case's file and waits until it is on the disk: the patch's own
@@ -253,8 +102,8 @@ struct Run {
 Run RunDiff(const std::string& pakwright, const fs::path& original, const fs::path& modified, const fs::path& patch,
             const std::string& layout) {
   const std::string a = original.string(), b = modified.string(), out = patch.string();
-  char* argv[] = {const_cast<char*>(pakwright.c_str()), const_cast<char*>("diff"),       const_cast<char*>(a.c_str()),
-                  const_cast<char*>(b.c_str()),         const_cast<char*>("-o"),         const_cast<char*>(out.c_str()),
+  char* argv[] = {const_cast<char*>(pakwright.c_str()), const_cast<char*>("diff"),         const_cast<char*>(a.c_str()),
+                  const_cast<char*>(b.c_str()),         const_cast<char*>("-o"),           const_cast<char*>(out.c_str()),
                   const_cast<char*>("--layout"),        const_cast<char*>(layout.c_str()), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -319,7 +168,6 @@ struct Figures {
   double ms;
   double peakMb;
   std::uintmax_t patch;
-  std::size_t records;
 };
 
 Figures Measure(const std::string& pakwright, const fs::path& original, const fs::path& modified,
@@ -330,7 +178,27 @@ Figures Measure(const std::string& pakwright, const fs::path& original, const fs
     times.push_back(run.seconds);
     peak = std::max(peak, run.peakKilobytes);
   }
-  return {Median(times) * 1e3, static_cast<double>(peak) / 1024.0, fs::file_size(patch), Records(patch)};
+  return {Median(times) * 1e3, static_cast<double>(peak) / 1024.0, fs::file_size(patch)};
+}
+
+// Each case's diff and make, Linux and Windows under Wine; the ratios
+// whole, and beyond what Wine takes to start a program.
+void PrintUnderWine(const std::vector<std::pair<const char*, BuildTimes>>& rows, double wineStart) {
+  std::printf("\npakwright.exe under Wine next to the Linux build (Wine starts a program in %.1f ms)\n",
+              wineStart * 1e3);
+  std::printf("%-40s %8s %8s %6s %6s %8s %8s %6s %6s\n", "case", "diff ms", "exe ms", "ratio", "beyond", "make ms",
+              "exe ms", "ratio", "beyond");
+  double worst = 0, worstBeyond = 0;
+  for (const auto& [name, t] : rows) {
+    const double diff = t.windowsDiff / t.linuxDiff, make = t.windowsMake / t.linuxMake;
+    const double diffBeyond = (t.windowsDiff - wineStart) / t.linuxDiff;
+    const double makeBeyond = (t.windowsMake - wineStart) / t.linuxMake;
+    worst = std::max({worst, diff, make});
+    worstBeyond = std::max({worstBeyond, diffBeyond, makeBeyond});
+    std::printf("%-40s %8.1f %8.1f %5.2fx %5.2fx %8.1f %8.1f %5.2fx %5.2fx\n", name, t.linuxDiff * 1e3,
+                t.windowsDiff * 1e3, diff, diffBeyond, t.linuxMake * 1e3, t.windowsMake * 1e3, make, makeBeyond);
+  }
+  std::printf("worst: %.2fx the Linux build, %.2fx beyond Wine's start (goal at most 1.5x)\n", worst, worstBeyond);
 }
 
 }  // namespace
@@ -345,6 +213,8 @@ int main(int argc, char** argv) {
   }
   const fs::path folder = (argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path()) / "form-diff-bench";
   const std::string pakwright = argc > 2 ? argv[2] : PAKWRIGHT_PATH;
+  const fs::path win32Build = argc > 3 ? fs::path(argv[3]) : fs::path();
+  std::vector<std::pair<const char*, BuildTimes>> underWine;
   fs::remove_all(folder);
   fs::create_directories(folder);
   const fs::path original = folder / "original.bin", modified = folder / "modified.bin", patch = folder / "patch.ips";
@@ -378,10 +248,12 @@ int main(int argc, char** argv) {
                 100.0 * (static_cast<double>(layered.patch) - static_cast<double>(disjoint.patch)) /
                     static_cast<double>(disjoint.patch));
     std::fflush(stdout);
+    if (!win32Build.empty()) underWine.push_back({c.name, TimeBothBuilds(pakwright, win32Build, original, modified, folder, kRounds)});
   }
   std::printf("worst: disjoint %.2fx the read (goal at most 2x); layered %.2fx the disjoint time (goal at most 1.5x), "
               "%.1f MB over both files (goal at most 64 MB)\n",
               worstRead, worstTime, worstPeak);
+  if (!win32Build.empty()) PrintUnderWine(underWine, WineStartSeconds(win32Build, kRounds));
   fs::remove_all(folder);
   return 0;
 }

@@ -4,10 +4,7 @@
 // files, lists, extracts and applies the patch a patch program carries,
 // and writes the page that runs a patch program in a browser.
 // `pakwright --help` lists the commands, `pakwright COMMAND --help` their
-// options.
-//
-// Exit codes: 0 done, 1 input refused (nothing written), 2 usage,
-// 3 internal error (nothing written).
+// options. The exit codes are commands/command.h's.
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +14,8 @@
 #include <vector>
 
 #include "commands/commands.h"
+#include "console/tool_command_line.h"
+#include "console/tool_main.h"
 #include "refusal.h"
 
 namespace {
@@ -34,7 +33,6 @@ constexpr AddCommand kCommands[] = {
 };
 
 const char kDescription[] = "pakwright: makes patch programs of form.exe, and handles the patches they carry.";
-const char kExitCodes[] = "Exit codes: 0 done, 1 input refused (nothing written), 2 usage, 3 internal error.";
 
 // The command line's mistake, with the usage of the command it concerns.
 int UsageMistake(const CLI::App& pakwright, const CLI::Formatter& formatter, const std::string& message) {
@@ -68,22 +66,24 @@ int Run(const Command& command) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int ToolMain(int argc, char** argv) {
   CLI::App pakwright(kDescription, "pakwright");
   const auto formatter = std::make_shared<CLI::Formatter>();
   formatter->label("Usage", "usage");
   formatter->column_width(30);
   pakwright.formatter(formatter);
   pakwright.set_help_flag("-h,--help", "shows this help");
+  SetUpToolCommandLine(pakwright, "pakwright");
   pakwright.require_subcommand(1);
 
+  const std::string exitCodes = ExitCodesText();
   std::vector<Command> commands;
   for (const AddCommand add : kCommands) {
     commands.push_back(add(pakwright));
     CLI::App& app = *commands.back().app;
-    app.footer(app.get_footer() + (app.get_footer().empty() ? "" : "\n") + kExitCodes);
+    app.footer(app.get_footer() + (app.get_footer().empty() ? "" : "\n") + exitCodes);
   }
-  pakwright.footer(std::string("Run \"pakwright COMMAND --help\" for a command's options.\n") + kExitCodes);
+  pakwright.footer("Run \"pakwright COMMAND --help\" for a command's options.\n" + exitCodes);
 
   // "pakwright help" as the tool always took it.
   if (argc == 2 && std::string(argv[1]) == "help") {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The page's benchmark (web_bench.mjs) on the large patch: its inputs are
-# written afresh into a temporary folder, the patch program made of the
-# win32 build's form.exe. Needs the native, web and win32 builds, and the
-# browser tests' npm packages (tests/web).
+# The page's benchmark (web_bench.mjs) on the large patch, and the maker's
+# on the 16 MB pair of the diff's benchmark: their inputs are written
+# afresh into a temporary folder, the patch program made of the win32
+# build's form.exe. Needs the native, web (with maker.html) and win32
+# builds, and the browser tests' npm packages (tests/web).
 #
 #   web-bench.sh [web-bench-inputs] [pakwright] [form.exe]
 set -euo pipefail
@@ -16,4 +17,4 @@ folder="$(mktemp -d)"
 trap 'rm -rf "$folder"' EXIT
 "$inputs" "$folder" >/dev/null
 "$pakwright" make --program "$program" --ips "$folder/fix.ips" --out "$folder/fix.exe" >/dev/null
-node "$here/web_bench.mjs" "$folder" "$pakwright"
+node "$here/web_bench.mjs" "$folder" "$pakwright" "$program"

@@ -4,7 +4,15 @@
 // browser's own floor) and `pakwright apply` on the same pair. Goal: what
 // the page adds beyond the floor at most 3 times pakwright apply.
 //
-//   node web_bench.mjs FOLDER PAKWRIGHT   (FOLDER holds fix.exe and game.bin)
+// And the maker's page (maker.html): from "Make" to the zip downloaded for
+// the 16 MB pair of the diff's benchmark, beside a page that reads the two
+// files and downloads a file of the zip's size (the floor), and `pakwright
+// make --html` on the same pair. Goal: the maker beyond the floor at most 3
+// times pakwright make; its worker's peak WebAssembly memory at most both
+// files plus 64 MiB.
+//
+//   node web_bench.mjs FOLDER PAKWRIGHT FORM.EXE
+//   (FOLDER holds fix.exe and game.bin, original.bin and modified.bin)
 //
 // Each figure is the median of several rounds.
 import { spawnSync } from 'node:child_process';
@@ -12,18 +20,23 @@ import { copyFileSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { idle, launchBrowser, openPage, pagePath } from '../../tests/web/browser.mjs';
+import { launchChromium, pagePath, pageUrl } from '../../tests/web/browser.mjs';
+import { makerPagePath, makerPageUrl } from '../../tests/web/maker_support.mjs';
 
 const kRounds = 7;
 const kGoal = 3;
 
-const [folder, pakwright] = process.argv.slice(2);
-if (folder === undefined || pakwright === undefined) {
-  console.error('usage: node web_bench.mjs FOLDER PAKWRIGHT');
+const [folder, pakwright, formExe] = process.argv.slice(2);
+if (folder === undefined || pakwright === undefined || formExe === undefined) {
+  console.error('usage: node web_bench.mjs FOLDER PAKWRIGHT FORM.EXE');
   process.exit(2);
 }
 const program = join(folder, 'fix.exe');
 const target = join(folder, 'game.bin');
+const original = join(folder, 'original.bin');
+const modified = join(folder, 'modified.bin');
+const kMakerGoal = 3;
+const kMemoryAbove = 64 * 1024 * 1024;
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -60,10 +73,36 @@ document.getElementById('patch-button').addEventListener('click', () => {
 });
 </script>`;
 
-const browser = await launchBrowser();
-const times = { page: [], floor: [], apply: [] };
+// The maker's floor: the two files read, and a file of the zip's size
+// handed back as a download, on a click.
+const makerFloorPage = `<!DOCTYPE html><meta charset="utf-8"><title>maker floor</title>
+<input type="file" id="original-input"><input type="file" id="modified-input">
+<button id="make-button">Make</button>
+<script>
+window.zipSize = 0;
+document.getElementById('make-button').addEventListener('click', async () => {
+  const read = (id) => document.getElementById(id).files[0].arrayBuffer();
+  const files = await Promise.all([read('original-input'), read('modified-input')]);
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([new Uint8Array(window.zipSize)], { type: 'application/zip' }));
+  link.download = 'fix.zip';
+  link.click();
+  window.read = files.length;
+});
+</script>`;
+
+const idle = (page) => page.evaluate(() => window.form.idle());
+const makerIdle = (page) => page.evaluate(() => window.maker.idle());
+
+const browser = await launchChromium();
+const times = { page: [], floor: [], apply: [], maker: [], makerFloor: [], make: [] };
+let workerMemory = 0;
+let zipSize = 0;
 try {
-  const { page, context } = await openPage(browser);
+  const context = await browser.newContext({ acceptDownloads: true });
+  const page = await context.newPage();
+  await page.goto(pageUrl);
+  await page.evaluate(() => window.form.ready);
   await page.setInputFiles('#patch-input', program);
   for (let round = 0; round < kRounds; round++) {
     await page.setInputFiles('#target-input', target);
@@ -86,8 +125,51 @@ try {
     await floorTab.evaluate(() => { window.target = null; });
   }
   await floor.close();
+
+  const maker = await browser.newContext({ acceptDownloads: true });
+  const makerTab = await maker.newPage();
+  await makerTab.goto(makerPageUrl);
+  await makerTab.evaluate(() => window.maker.ready);
+  await makerTab.setInputFiles('#original-input', original);
+  await makerTab.setInputFiles('#modified-input', modified);
+  // The preview has made its patch before the first "Make".
+  await makerIdle(makerTab);
+  for (let round = 0; round < kRounds; round++) {
+    const start = performance.now();
+    const [download] = await Promise.all([makerTab.waitForEvent('download'), makerTab.click('#make-button')]);
+    const path = await download.path();
+    times.maker.push(performance.now() - start);
+    zipSize = statSync(path).size;
+    await download.delete();
+    await makerIdle(makerTab);
+    workerMemory = Math.max(workerMemory, await makerTab.evaluate(() => window.maker.workerMemory));
+  }
+  await maker.close();
+
+  const makerFloorPath = join(folder, 'maker-floor.html');
+  writeFileSync(makerFloorPath, makerFloorPage);
+  const makerFloor = await browser.newContext({ acceptDownloads: true });
+  const makerFloorTab = await makerFloor.newPage();
+  await makerFloorTab.goto(pathToFileURL(makerFloorPath).href);
+  await makerFloorTab.setInputFiles('#original-input', original);
+  await makerFloorTab.setInputFiles('#modified-input', modified);
+  await makerFloorTab.evaluate((size) => { window.zipSize = size; }, zipSize);
+  for (let round = 0; round < kRounds; round++) {
+    times.makerFloor.push(await clickToDownload(makerFloorTab, '#make-button'));
+  }
+  await makerFloor.close();
 } finally {
   await browser.close();
+}
+
+const made = join(folder, 'made');
+for (let round = 0; round < kRounds; round++) {
+  const start = performance.now();
+  const run = spawnSync(pakwright, ['make', '--program', formExe, '--original', original, '--modified', modified,
+                                    '--out', join(made, 'fix.exe'), '--html', '--page', pagePath,
+                                    '--date', '05/04/2021 7:08:09'], { encoding: 'utf8' });
+  times.make.push(performance.now() - start);
+  if (run.status !== 0) throw new Error(`pakwright make failed: ${run.stderr}`);
 }
 
 const copy = join(folder, 'applied.bin');
@@ -110,3 +192,19 @@ console.log(`        the page beyond the floor: ${added.toFixed(0)} ms, ${(added
             `(goal at most ${kGoal}x)`);
 const size = statSync(pagePath).size;
 console.log(`page:   form.html without a payload ${size} bytes (${(size / 1024).toFixed(1)} KiB, goal at most 512 KiB)`);
+
+const [makerMs, makerFloorMs, makeMs] = [median(times.maker), median(times.makerFloor), median(times.make)];
+const makerAdded = makerMs - makerFloorMs;
+const mib = (bytes) => (bytes / 1048576).toFixed(1);
+const both = statSync(original).size + statSync(modified).size;
+console.log(`maker:  original.bin ${mb(statSync(original).size)} MB, modified.bin ${mb(statSync(modified).size)} MB, ` +
+            `fix.zip ${mb(zipSize)} MB`);
+console.log(`        the maker, "Make" to the downloaded zip        ${makerMs.toFixed(0).padStart(5)} ms`);
+console.log(`        a page that reads both and downloads that much ${makerFloorMs.toFixed(0).padStart(5)} ms  (the floor)`);
+console.log(`        pakwright make --html                          ${makeMs.toFixed(0).padStart(5)} ms`);
+console.log(`        the maker beyond the floor: ${makerAdded.toFixed(0)} ms, ${(makerAdded / makeMs).toFixed(2)}x ` +
+            `pakwright make (goal at most ${kMakerGoal}x)`);
+console.log(`        the worker's peak WebAssembly memory ${mib(workerMemory)} MiB, both files and 64 MiB ` +
+            `${mib(both + kMemoryAbove)} MiB (${workerMemory <= both + kMemoryAbove ? 'within' : 'ABOVE'} the goal)`);
+const makerSize = statSync(makerPagePath).size;
+console.log(`        maker.html ${makerSize} bytes (${mib(makerSize)} MiB, goal at most 3 MiB)`);

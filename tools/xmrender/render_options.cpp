@@ -5,17 +5,16 @@
 #include <cstdlib>
 #include <memory>
 
-namespace {
+#include "render_limits.h"
 
-// Longest render accepted: one day of audio.
-constexpr double kMaxSeconds = 86400.0;
+namespace {
 
 bool ParseSeconds(const std::string& text, double& seconds) {
   char* end = nullptr;
   errno = 0;
   seconds = std::strtod(text.c_str(), &end);
   return errno == 0 && end != text.c_str() && *end == '\0' && std::isfinite(seconds) && seconds > 0.0 &&
-         seconds <= kMaxSeconds;
+         seconds <= kMostRenderSeconds;
 }
 
 bool ParseVolume(const std::string& text, int32_t& volume) {
@@ -59,8 +58,8 @@ void AddRenderOptions(CLI::App& app, RenderOptions& options) {
                                   double value = 0;
                                   if (!ParseSeconds(text, value)) {
                                     throw CLI::ValidationError(
-                                        "--seconds wants a number of seconds above 0 and up to 86400, not '" + text +
-                                        "'");
+                                        "--seconds wants a number of seconds above 0 and up to " +
+                                        std::to_string(kMostRenderSeconds) + ", not '" + text + "'");
                                   }
                                   options.seconds = value;
                                 },

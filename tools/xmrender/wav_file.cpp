@@ -7,6 +7,8 @@
 
 #include <sys/stat.h>
 
+#include "console/utf8_file.h"
+
 namespace {
 
 constexpr uint16_t kPcmFormat = 1;
@@ -42,7 +44,7 @@ bool WavFile::Open(const std::string& path, uint32_t frameRate, std::string& err
     file_ = stdout;
     removable_ = false;
   } else {
-    file_ = std::fopen(path.c_str(), "wb");
+    file_ = OpenUtf8(path, "wb");
     if (file_ == nullptr) {
       error = "cannot create '" + path + "': " + Reason();
       return false;
@@ -109,7 +111,7 @@ bool WavFile::Finish(std::string& error) {
   file_ = nullptr;
   if (std::fclose(file) != 0) {
     error = "cannot write '" + path_ + "': " + Reason();
-    if (removable_) std::remove(path_.c_str());
+    if (removable_) RemoveUtf8(path_);
     return false;
   }
   return true;
@@ -119,5 +121,5 @@ void WavFile::Discard() {
   if (file_ == nullptr) return;
   std::fclose(file_);
   file_ = nullptr;
-  if (removable_) std::remove(path_.c_str());
+  if (removable_) RemoveUtf8(path_);
 }

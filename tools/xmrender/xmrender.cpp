@@ -2,28 +2,27 @@
 // WAV file, exactly the blocks the program sends to its device, or prints
 // what the player made of the module.
 
-#include <unistd.h>
-
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <limits>
-#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "player/block_fill.h"
-#include "player/load_refusal.h"
-#include "player/memory_source.h"
-#include "player/player_alloc.h"
-#include "player/player_entries.h"
-#include "player/player_state.h"
-#include "player/song_loader.h"
-#include "player/song_source.h"
+#include "console/terminal.h"
+#include "console/tool_command_line.h"
+#include "console/tool_main.h"
+#include "console/utf8_file.h"
+#include "console/utf8_path.h"
+#include "player/control/loaded_song.h"
+#include "player/control/player_entries.h"
+#include "player/load/load_refusal.h"
+#include "player/output_format.h"
 #include "render_options.h"
 #include "song_info.h"
 #include "wav_file.h"
@@ -41,53 +40,58 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(100);
 void Fail(const std::string& message) { std::fprintf(stderr, "xmrender: %s\n", message.c_str()); }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(PathFromUtf8(path), ignored)) {
+    error = "cannot read '" + path + "': " + std::strerror(EISDIR);
+    return false;
+  }
+  std::FILE* file = OpenUtf8(path, "rb");
+  if (file == nullptr) {
     error = "cannot open '" + path + "': " + std::strerror(errno);
     return false;
   }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = "cannot read '" + path + "'";
+  // In steps, so that a file too large for a module is refused before it
+  // is all in memory.
+  constexpr size_t kStep = size_t{1} << 20;
+  constexpr size_t kMostBytes = static_cast<size_t>(std::numeric_limits<int32_t>::max());
+  bytes.clear();
+  for (;;) {
+    const size_t have = bytes.size();
+    bytes.resize(have + kStep);
+    const size_t got = std::fread(bytes.data() + have, 1, kStep, file);
+    bytes.resize(have + got);
+    if (got < kStep || bytes.size() > kMostBytes) break;
+  }
+  const bool failed = std::ferror(file) != 0;
+  const int reason = errno;
+  std::fclose(file);
+  if (failed) {
+    error = "cannot read '" + path + "': " + std::strerror(reason);
     return false;
   }
-  if (bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+  if (bytes.size() > kMostBytes) {
     error = "'" + path + "' is too large for a module";
     return false;
   }
   return true;
 }
 
-// A player state of its own, whose song memory goes with it.
-struct PlayerDeleter {
-  void operator()(PlayerState* player) const {
-    DestroySongArena(player->PlayerHeap);
-    delete player;
-  }
-};
-using PlayerPtr = std::unique_ptr<PlayerState, PlayerDeleter>;
-
-// Loads the module as PlaySong does: a memory source over the whole file.
-PlayerPtr LoadModule(const std::string& path, std::string& error) {
+// Loads the module as PlaySong does, from the whole file in memory.
+std::optional<LoadedSong> LoadModule(const std::string& path, std::string& error) {
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes, error)) return nullptr;
-  PlayerPtr player(new PlayerState());
-  if (!CreateSongArena(player->PlayerHeap)) {
-    error = "out of memory";
-    return nullptr;
-  }
-  UseMemorySource(player->SongSource, bytes.data(), static_cast<int32_t>(bytes.size()));
-  if (bytes.empty() || LoadSong(*player) == 0) {
-    const std::string reason = bytes.empty() ? "the file is empty" : LoadRefusalText(player->LoadRefusal);
+  if (!ReadWholeFile(path, bytes, error)) return std::nullopt;
+  LoadedSong song;
+  if (bytes.empty() || !song.Load(bytes.data(), static_cast<int32_t>(bytes.size()))) {
+    const std::string reason = bytes.empty() ? "the file is empty" : LoadRefusalText(song.Refusal());
     error = "cannot load '" + path + "': not an XM module the player can play (" + reason + ")";
-    return nullptr;
+    return std::nullopt;
   }
-  return player;
+  return song;
 }
 
 class Progress {
  public:
-  explicit Progress(double totalSeconds) : total_(totalSeconds), enabled_(isatty(STDERR_FILENO)) {}
+  explicit Progress(double totalSeconds) : total_(totalSeconds), enabled_(IsTerminal(stderr)) {}
   ~Progress() {
     if (shown_) std::fprintf(stderr, "\r%40s\r", "");
   }
@@ -119,17 +123,15 @@ uint32_t BlocksFor(double seconds) {
 
 int Render(const RenderOptions& options) {
   std::string error;
-  PlayerPtr player = LoadModule(options.input, error);
-  if (!player) {
+  std::optional<LoadedSong> song = LoadModule(options.input, error);
+  if (!song) {
     Fail(error);
     return kExitFailure;
   }
   // Played once (no --seconds), the song stops at its end as without looping.
   bool once = !options.seconds.has_value();
-  player->NoLoop = (options.noLoop || once) ? 1 : 0;
-  player->Paused = 0;
-  player->VolumeDivisor = static_cast<int32_t>(kFullVolumeDivisor);
-  if (options.volume) SetSongVolume(*player, *options.volume);
+  song->SetNoLoop(options.noLoop || once);
+  if (options.volume) SetSongVolume(song->Player(), *options.volume);
 
   WavFile wav;
   if (!wav.Open(options.output, kFrameRate, error)) {
@@ -145,8 +147,8 @@ int Render(const RenderOptions& options) {
   uint32_t blocks = 0;
   Progress progress(once ? 0.0 : *options.seconds);
   for (; blocks < maxBlocks; ++blocks) {
-    const int16_t* block = player->OutputRing + player->WriteBlock * kBlockSamples;
-    if (!FillBlock(*player)) {
+    const int16_t* block = song->NextBlock();
+    if (block == nullptr) {
       ended = true;
       break;
     }
@@ -191,21 +193,22 @@ int Render(const RenderOptions& options) {
 
 int Info(const RenderOptions& options) {
   std::string error;
-  PlayerPtr player = LoadModule(options.input, error);
-  if (!player) {
+  std::optional<LoadedSong> song = LoadModule(options.input, error);
+  if (!song) {
     Fail(error);
     return kExitFailure;
   }
-  PrintSongInfo(*player, stdout);
+  PrintSongInfo(song->Player(), stdout);
   return 0;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int ToolMain(int argc, char** argv) {
   CLI::App app("", "xmrender");
   RenderOptions options;
   AddRenderOptions(app, options);
+  SetUpToolCommandLine(app, "xmrender");
   try {
     app.parse(argc, argv);
     CheckRenderOptions(options);

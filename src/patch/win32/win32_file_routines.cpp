@@ -2,13 +2,13 @@
 // existing one, opened for reading and writing and shared for both, so the
 // user may keep the target open in a viewer meanwhile.
 
+#include "patch/win32/win32_file_routines.h"
+
 #include <windows.h>
 
 #include <algorithm>
 #include <optional>
 #include <vector>
-
-#include "patch/file_routines.h"
 
 namespace {
 
@@ -29,22 +29,36 @@ std::uint64_t Ticks(const FILETIME& time) {
   return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
 
-// Nothing for a missing name or a folder.
-std::optional<FileStamp> StampOf(const std::string& name) {
+// The attributes of an existing name; nothing for a missing one or a folder.
+std::optional<WIN32_FILE_ATTRIBUTE_DATA> FileAttributes(const std::wstring& name) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(name.c_str(), GetFileExInfoStandard, &data) ||
+  if (!GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data) ||
       (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     return std::nullopt;
   }
-  return FileStamp{(static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
-                   Ticks(data.ftCreationTime), Ticks(data.ftLastWriteTime)};
+  return data;
 }
 
+std::uint64_t SizeOf(const WIN32_FILE_ATTRIBUTE_DATA& data) {
+  return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// Nothing for a missing name or a folder.
+std::optional<FileStamp> StampOf(const std::wstring& name) {
+  const auto data = FileAttributes(name);
+  if (!data) return std::nullopt;
+  return FileStamp{SizeOf(*data), Ticks(data->ftCreationTime), Ticks(data->ftLastWriteTime)};
+}
+
+// Every name goes to the system as UTF-16, taken from the code page the
+// routines were made for, as the system's "A" functions take the ANSI one.
 class Win32FileRoutines final : public FileRoutines {
  public:
+  explicit Win32FileRoutines(UINT codePage) : codePage_(codePage) {}
+
   FileHandle Open(const std::string& name) override {
     open_.reserve(open_.size() + 1);
-    const HANDLE file = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE,
+    const HANDLE file = CreateFileW(Wide(name).c_str(), GENERIC_READ | GENERIC_WRITE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) RaiseFileError(static_cast<int>(GetLastError()));
@@ -113,51 +127,69 @@ class Win32FileRoutines final : public FileRoutines {
   }
 
   bool CopyWholeFile(const std::string& from, const std::string& to) override {
-    const std::optional<FileStamp> before = StampOf(to);
-    if (CopyFileA(from.c_str(), to.c_str(), FALSE)) return true;
+    const std::wstring destination = Wide(to);
+    const std::optional<FileStamp> before = StampOf(destination);
+    if (CopyFileW(Wide(from).c_str(), destination.c_str(), FALSE)) return true;
     // A copy that failed part-way may leave the cut-off file behind, which
     // a user could later trust as whole: it goes. A destination the copy
     // never reached (the source missing, the destination read-only or in
     // use) is still the user's earlier file, unchanged in size and times,
-    // and stays. Comparing the two looks keeps CopyFileA itself, with
+    // and stays. Comparing the two looks keeps CopyFile itself, with
     // everything it carries over, and needs no room for a second copy on
     // a disk that is nearly full.
-    const std::optional<FileStamp> after = StampOf(to);
-    if (after && after != before) DeleteFileA(to.c_str());
+    const std::optional<FileStamp> after = StampOf(destination);
+    if (after && after != before) DeleteFileW(destination.c_str());
     return false;
   }
 
-  bool RemoveFile(const std::string& name) override { return DeleteFileA(name.c_str()) != 0; }
+  bool RemoveFile(const std::string& name) override { return DeleteFileW(Wide(name).c_str()) != 0; }
 
   bool FileExists(const std::string& name) override { return FileSize(name).has_value(); }
 
   std::optional<std::uint64_t> FileSize(const std::string& name) override {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(name.c_str(), GetFileExInfoStandard, &data) ||
-        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      return std::nullopt;
-    }
-    return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    const auto data = FileAttributes(Wide(name));
+    if (!data) return std::nullopt;
+    return SizeOf(*data);
   }
 
   std::string ProgramPath() override {
-    std::vector<char> path(MAX_PATH);
+    std::vector<wchar_t> path(MAX_PATH);
     for (;;) {
-      const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+      const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
       if (length == 0) return {};
-      if (length < path.size()) return std::string(path.data(), length);
+      if (length < path.size()) return Narrow(path.data(), static_cast<int>(length));
       path.resize(path.size() * 2);
     }
   }
 
  private:
+  std::wstring Wide(const std::string& name) const {
+    const int size = static_cast<int>(name.size());
+    std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(codePage_, 0, name.data(), size, nullptr, 0)),
+                      L'\0');
+    MultiByteToWideChar(codePage_, 0, name.data(), size, wide.data(), static_cast<int>(wide.size()));
+    return wide;
+  }
+
+  std::string Narrow(const wchar_t* name, int size) const {
+    std::string narrow(
+        static_cast<std::size_t>(WideCharToMultiByte(codePage_, 0, name, size, nullptr, 0, nullptr, nullptr)), '\0');
+    WideCharToMultiByte(codePage_, 0, name, size, narrow.data(), static_cast<int>(narrow.size()), nullptr, nullptr);
+    return narrow;
+  }
+
+  UINT codePage_;
   // The handles Open gave out and Close has not taken back.
   std::vector<HANDLE> open_;
 };
 
 }  // namespace
 
-FileRoutines& SystemFileRoutines() {
-  static Win32FileRoutines routines;
-  return routines;
+FileRoutines& Win32FileRoutinesFor(FileNames names) {
+  // One set for each, each keeping its own open files.
+  static Win32FileRoutines ansi(CP_ACP);
+  static Win32FileRoutines utf8(CP_UTF8);
+  return names == FileNames::Utf8 ? utf8 : ansi;
 }
+
+FileRoutines& SystemFileRoutines() { return Win32FileRoutinesFor(FileNames::Ansi); }

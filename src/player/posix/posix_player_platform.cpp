@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <thread>
 
+#include "player/memory/zeroed_heap.h"
 #include "player/output_format.h"
 #include "player/player_platform.h"
-#include "player/zeroed_heap.h"
 
 namespace {
 

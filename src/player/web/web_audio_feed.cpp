@@ -1,8 +1,7 @@
 #include "player/web/web_audio_feed.h"
 
-#include "player/block_fill.h"
+#include "player/control/audio_thread.h"
 #include "player/player_state.h"
-#include "player/player_teardown.h"
 #include "player/web/web_output_device.h"
 
 namespace {
@@ -14,11 +13,7 @@ constexpr std::uint32_t kRingFrames = kOutputRingBytes / kFrameBytes;
 void CatchUpWithDevice(PlayerState& player, const WebOutputDevice& device) {
   const std::uint32_t playing = device.PlayedBytes / kBlockBytes % kRingBlocks;
   while (player.WriteBlock != playing) {
-    if (player.Paused == 0) player.LevelIndex = (player.LevelIndex + 1) % kRingBlocks;
-    if (!FillBlock(player)) {
-      EndSongWithoutLoop(player);
-      return;
-    }
+    if (!FillNextBlock(player)) return;
   }
 }
 

@@ -2,8 +2,8 @@
 // its one player (ThePlayer) from a module in memory.
 #include <cstdint>
 
-#include "player/play_song.h"
-#include "player/player_entries.h"
+#include "player/control/play_song.h"
+#include "player/control/player_entries.h"
 #include "player/player_state.h"
 #include "player/web/web_audio_feed.h"
 

@@ -1,11 +1,11 @@
 // The player's system services in the browser build: the output device is
 // the page's audio worklet (web_output_device.h), which also stands in for
 // the audio thread (web_audio_feed.h); the song's heap is a list of zeroed
-// blocks (zeroed_heap.h). A page opens no files by name and has no program resources, so
+// blocks (memory/zeroed_heap.h). A page opens no files by name and has no program resources, so
 // songs come from memory only.
 
+#include "player/memory/zeroed_heap.h"
 #include "player/player_platform.h"
-#include "player/zeroed_heap.h"
 #include "player/web/web_output_device.h"
 
 namespace {

@@ -6,23 +6,17 @@
 #include <cstdint>
 #include <new>
 
-#include "player/block_fill.h"
-#include "player/play_song.h"
-#include "player/player_state.h"
+#include "player/control/loaded_song.h"
 
 namespace {
 
-
-PlayerState* rendering = nullptr;
-std::uint32_t blocks_handed_out = 0;
+LoadedSong* rendering = nullptr;
 
 }  // namespace
 
 extern "C" {
 
 void WebRenderClose() {
-  if (rendering == nullptr) return;
-  StopSong(*rendering);
   delete rendering;
   rendering = nullptr;
 }
@@ -32,28 +26,22 @@ void WebRenderClose() {
 int WebRenderOpen(const std::uint8_t* bytes, std::int32_t length) {
   WebRenderClose();
   if (length <= 0) return 0;
-  // Value-initialised: all zero, as a fresh process finds the player.
-  rendering = new (std::nothrow) PlayerState();
-  if (rendering == nullptr) return 0;
-  if (PlaySong(*rendering, bytes, static_cast<std::uintptr_t>(length), PLAY_MEMORY) == 0) {
+  try {
+    rendering = new LoadedSong();
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  if (!rendering->Load(bytes, length)) {
     WebRenderClose();
     return 0;
   }
-  blocks_handed_out = 0;
   return 1;
 }
 
 // The next block of 1024 interleaved stereo frames; null when nothing is
-// open.
+// open. A looping song never ends, so an open one always has a next block.
 const std::int16_t* WebRenderBlock() {
-  if (rendering == nullptr) return nullptr;
-  if (blocks_handed_out < kRingBlocks) {
-    return rendering->OutputRing + blocks_handed_out++ * kBlockSamples;
-  }
-  const std::int16_t* block = rendering->OutputRing + rendering->WriteBlock * kBlockSamples;
-  // A looping song never ends, so the fill cannot fail here.
-  if (!FillBlock(*rendering)) return nullptr;
-  return block;
+  return rendering != nullptr ? rendering->NextBlock() : nullptr;
 }
 
 }  // extern "C"

@@ -1,6 +1,7 @@
 #include "window/web/instance_data.h"
 
 #include "patch/date_resource.h"
+#include "patch/identity_resource.h"
 #include "patch/pe_resources.h"
 #include "patch/picture_resource.h"
 #include "patch/resource_names.h"
@@ -33,4 +34,9 @@ std::optional<ByteSpan> PicturePixelsOf(ByteSpan program) {
   } catch (const PeImageError&) {
     return std::nullopt;
   }
+}
+
+std::optional<PatchIdentity> IdentityOf(ByteSpan program) {
+  const auto resource = ResourceOf(program, kResourceData, kIdentityResourceName);
+  return resource ? ReadIdentityResource(*resource).identity : std::nullopt;
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "window/web/page_events.h"
+#include "window/web/window_operations.h"
 
 void SessionFiles::BeginWork(std::uint64_t expectedBytes) {
   opened_.clear();
@@ -34,11 +34,11 @@ void SessionFiles::Write(FileHandle file, const void* buffer, std::size_t count)
 }
 
 // Sent in steps of a hundredth, so that a handler making many small moves
-// sends few events.
+// sends few.
 void SessionFiles::Moved(std::size_t bytes) {
   moved_ += bytes;
   const int percent = static_cast<int>(std::min<std::uint64_t>(moved_ * 100 / expected_, 100));
   if (percent == shownPercent_) return;
   shownPercent_ = percent;
-  SendNumberToPage("Progress", percent / 100.0);
+  SendToPage(WindowOperation::ShowProgress, {.number = percent / 100.0});
 }

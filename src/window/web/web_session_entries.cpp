@@ -1,9 +1,11 @@
 // What the page's worker calls: the one program session of the page
-// (program_session.h). Names come in as UTF-8 bytes with their count; a
-// file's bytes are written by the worker where WebReceiveBytes says.
+// (program_session.h). Every event of the page goes through one entry, by
+// its number in page_vocabulary.h; a file that comes with it is written
+// beforehand where WebReceiveBytes says.
 #include <cstdint>
 #include <string>
 
+#include "window/web/page_vocabulary.h"
 #include "window/web/program_session.h"
 
 namespace {
@@ -13,29 +15,19 @@ ProgramSession& Session() {
   return session;
 }
 
-std::string NameOf(const char* bytes, std::uint32_t length) {
-  return length == 0 ? std::string() : std::string(bytes, length);
-}
-
 }  // namespace
 
 extern "C" {
 
 std::uint8_t* WebReceiveBytes(std::uint32_t size) { return Session().ReceiveBytes(size); }
 
-void WebProgramArrived(const char* name, std::uint32_t length) { Session().ProgramArrived(NameOf(name, length)); }
-
-void WebSideFileArrived(const char* name, std::uint32_t length) { Session().SideFileArrived(NameOf(name, length)); }
-
-void WebTargetArrived(const char* name, std::uint32_t length) { Session().TargetArrived(NameOf(name, length)); }
-
-void WebStartProgram() { Session().Start(); }
-
-// picked: 1 when the page's dialog gave the target that arrived last.
-void WebSelectFile(std::int32_t picked) { Session().SelectFile(picked != 0); }
-
-void WebPatch() { Session().Patch(); }
-
-void WebAbout() { Session().About(); }
+// fileName: the UTF-8 name of the file received for the event, with its
+// count of bytes. 0 for a number that is no event.
+int WebHandlePageEvent(std::uint32_t event, const char* fileName, std::uint32_t nameLength, std::int32_t number) {
+  if (event >= static_cast<std::uint32_t>(PageEvent::Count)) return 0;
+  Session().Handle(static_cast<PageEvent>(event), nameLength == 0 ? std::string() : std::string(fileName, nameLength),
+                   number);
+  return 1;
+}
 
 }  // extern "C"

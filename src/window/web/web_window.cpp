@@ -1,10 +1,10 @@
 #include "window/web/web_window.h"
 
-#include "window/web/page_events.h"
+#include "window/web/window_operations.h"
 
 int WebWindow::ListedRecords() const {
   int records = 0;
-  for (int row = 0; row < grid_.RowCount(); ++row) records += grid_.Cell(3, row) == "Execute" ? 1 : 0;
+  for (int row = 0; row < grid_.RowCount(); ++row) records += grid_.Cell(kActionColumn, row) == kExecute ? 1 : 0;
   return records;
 }
 
@@ -13,20 +13,26 @@ bool WebWindow::RunFileDialog() {
   return answer_.has_value();
 }
 
-void WebWindow::EnablePatchButton() { SendNumberToPage("PatchButton", 1); }
+void WebWindow::EnablePatchButton() { SendToPage(WindowOperation::SetPatchButtonEnabled, {.number = 1}); }
 
-void WebWindow::DisablePatchButton() { SendNumberToPage("PatchButton", 0); }
+void WebWindow::DisablePatchButton() { SendToPage(WindowOperation::SetPatchButtonEnabled, {.number = 0}); }
 
-void WebWindow::SetLabel1Text(const std::string& text) { SendTextToPage("Label1Text", text); }
+void WebWindow::SetLabel1Text(const std::string& text) { SendToPage(WindowOperation::SetLabel1Text, {.text = text}); }
 
 void WebWindow::SetLabel1FontColour(Colour colour) {
-  SendNumberToPage("Label1Colour", colour.red << 16 | colour.green << 8 | colour.blue);
+  SendToPage(WindowOperation::SetLabel1FontColour,
+             {.number = static_cast<double>(colour.red << 16 | colour.green << 8 | colour.blue)});
 }
 
-void WebWindow::ShowNote(const std::string& text) { SendTextToPage("Note", text); }
+void WebWindow::ShowNote(const std::string& text) { SendToPage(WindowOperation::ShowNote, {.text = text}); }
 
-void WebWindow::SetMemo1Text(const std::string& text) { SendTextToPage("Memo1Text", text); }
+std::optional<bool> WebWindow::AskQuestion(const std::string& text) {
+  SendToPage(WindowOperation::AskQuestion, {.text = text});
+  return std::nullopt;
+}
 
-void WebWindow::AppendMemo1Text(const std::string& text) { SendTextToPage("Memo1Append", text); }
+void WebWindow::SetMemo1Text(const std::string& text) { SendToPage(WindowOperation::SetMemo1Text, {.text = text}); }
 
-void WebWindow::SetCaption(const std::string& text) { SendTextToPage("Caption", text); }
+void WebWindow::AppendMemo1Text(const std::string& text) { SendToPage(WindowOperation::AppendMemo1Text, {.text = text}); }
+
+void WebWindow::SetCaption(const std::string& text) { SendToPage(WindowOperation::SetCaption, {.text = text}); }

@@ -1,7 +1,7 @@
 #pragma once
 // Form1 as the page shows it: every operation the patch handlers and
-// Form1's own handlers ask of the window goes to the page as an event
-// (page_events.h). The page has already run its own file dialog when
+// Form1's own handlers ask of the window goes to the page
+// (window_operations.h). The page has already run its own file dialog when
 // "Select file" runs, so the dialog's answer is given beforehand. The
 // hidden RecordGrid stays here, where the handlers read it back.
 
@@ -25,6 +25,7 @@ class WebWindow final : public PatchWindow, public Form1Window {
   void SetFileDialogTitle(const std::string&) override {}
   bool RunFileDialog() override;
   std::string FileDialogTargetName() override { return targetName_; }
+  void ClearFileDialogTargetName() override { targetName_.clear(); }
   // In place of the backup box the page says that the original stays as it
   // is: the browser hands back a patched copy and never changes the file.
   bool BackupCheckBoxTicked() override { return false; }
@@ -39,6 +40,9 @@ class WebWindow final : public PatchWindow, public Form1Window {
   // The page queues the notes and shows them one after another, so the
   // handler goes on at once.
   void ShowNote(const std::string& text) override;
+  // The page cannot answer while the handler runs: the answer comes as an
+  // event of its own.
+  std::optional<bool> AskQuestion(const std::string& text) override;
 
   void SetMemo1Text(const std::string& text) override;
   void AppendMemo1Text(const std::string& text) override;

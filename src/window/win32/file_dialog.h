@@ -19,6 +19,7 @@ class FileDialog {
   // target name.
   bool Run();
   const std::string& TargetName() const { return targetName_; }
+  void ClearTargetName() { targetName_.clear(); }
 
  private:
   HWND owner_ = nullptr;

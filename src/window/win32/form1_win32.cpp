@@ -4,8 +4,8 @@
 
 #include "patch/file_routines.h"
 #include "patch/resource_names.h"
-#include "player/play_song.h"
-#include "window/win32/form1_layout.h"
+#include "player/control/play_song.h"
+#include "window/win32/instance_data.h"
 #include "window/win32/opacity.h"
 #include "window/win32/show_note.h"
 #include "window/win32/window_placement.h"
@@ -19,6 +19,33 @@ constexpr const char* kPictureClass = "FormPicture";
 // A fixed-size dialog-like window: no sizing frame, no maximize box.
 constexpr DWORD kForm1Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 
+enum TimerId : int {
+  kFadeInTimerId = 1,
+  kFadeOutTimerId,
+};
+
+// Both fades tick as fast as the system allows.
+constexpr UINT kFadeTimerIntervalMs = 1;
+
+// The window class and styles of each kind of control.
+struct ControlClass {
+  const char* name;
+  DWORD style;
+  DWORD exStyle;
+};
+
+ControlClass ClassOf(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::StaticText: return {"STATIC", SS_LEFT | SS_NOPREFIX, 0};
+    case ControlKind::Memo:
+      return {"EDIT", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, WS_EX_CLIENTEDGE};
+    case ControlKind::PushButton: return {"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0};
+    case ControlKind::CheckBox: return {"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 0};
+    case ControlKind::Picture: return {kPictureClass, WS_BORDER, 0};
+  }
+  return {"STATIC", 0, 0};
+}
+
 }  // namespace
 
 Win32Form1::Win32Form1(HINSTANCE instance, Form1System& system, FileRoutines& files)
@@ -26,6 +53,7 @@ Win32Form1::Win32Form1(HINSTANCE instance, Form1System& system, FileRoutines& fi
       files_(files),
       logic_(*this, system, files, patchState_, PlaySong),
       label1Colour_(GetSysColor(COLOR_WINDOWTEXT)) {
+  patchState_.Identity = ReadOwnIdentity();
   icon_ = static_cast<HICON>(LoadImageA(instance_, kIconResourceName, IMAGE_ICON,
                                         GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
   smallIcon_ = static_cast<HICON>(LoadImageA(instance_, kIconResourceName, IMAGE_ICON,
@@ -64,14 +92,27 @@ void Win32Form1::CreateForm1() {
   if (form1_ == nullptr) throw std::runtime_error("The main window cannot be created");
 }
 
-HWND Win32Form1::CreateControl(const char* className, DWORD style, DWORD exStyle, const char* text, int id,
-                               const ControlPlace& place) {
-  HWND control = CreateWindowExA(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, place.left, place.top,
-                                 place.width, place.height, mainPanel_,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
-  if (control == nullptr) throw std::runtime_error(std::string("A control cannot be created: ") + text);
-  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(controlFont_), FALSE);
-  return control;
+void Win32Form1::CreateControl(const Form1Control& control) {
+  const ControlClass windowClass = ClassOf(control.kind);
+  const ControlPlace& place = control.place;
+  HWND window = nullptr;
+  if (control.kind == ControlKind::Picture) {
+    // Its background is the picture's pattern brush, painted by its target.
+    window = CreateTargetWindow(instance_, windowClass.name, pictureTarget_, windowClass.exStyle,
+                                WS_CHILD | WS_VISIBLE | windowClass.style, control.text, place.left, place.top,
+                                place.width, place.height, mainPanel_, control.id);
+  } else {
+    window = CreateWindowExA(windowClass.exStyle, windowClass.name, control.text,
+                             WS_CHILD | WS_VISIBLE | windowClass.style, place.left, place.top, place.width,
+                             place.height, mainPanel_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)),
+                             instance_, nullptr);
+  }
+  if (window == nullptr) throw std::runtime_error(std::string("A control cannot be created: ") + control.name);
+  if (control.font == ControlFont::Control) {
+    SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(controlFont_), FALSE);
+  }
+  // Room for any information text: the limit is for typing, not for us.
+  if (control.kind == ControlKind::Memo) SendMessageA(window, EM_SETLIMITTEXT, 0, 0);
 }
 
 void Win32Form1::CreateControls() {
@@ -84,25 +125,16 @@ void Win32Form1::CreateControls() {
                                   kMainPanelPlace.top, kMainPanelPlace.width, kMainPanelPlace.height, form1_, 0);
   if (mainPanel_ == nullptr) throw std::runtime_error("The main panel cannot be created");
 
-  label1_ = CreateControl("STATIC", SS_LEFT | SS_NOPREFIX, 0, "Label1", kLabel1Id, kLabel1Place);
-  memo1_ = CreateControl("EDIT", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
-                         WS_EX_CLIENTEDGE, "Memo1\r\n", kMemo1Id, kMemo1Place);
-  // Room for any information text: the limit is for typing, not for us.
-  SendMessageA(memo1_, EM_SETLIMITTEXT, 0, 0);
-  selectFileButton_ = CreateControl("BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0, "Select file", kSelectFileButtonId,
-                                    kSelectFileButtonPlace);
-  patchButton_ = CreateControl("BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0, "Patch!", kPatchButtonId,
-                               kPatchButtonPlace);
-  aboutButton_ = CreateControl("BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0, "About...", kAboutButtonId,
-                               kAboutButtonPlace);
-  backupCheckBox_ = CreateControl("BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 0, "Create a backup copy of the file",
-                                  kBackupCheckBoxId, kBackupCheckBoxPlace);
-
   picture_ = static_cast<HBITMAP>(LoadImageA(instance_, kPictureResourceName, IMAGE_BITMAP, 0, 0, 0));
   if (picture_) pictureBrush_ = CreatePatternBrush(picture_);
-  pictureBox_ = CreateTargetWindow(instance_, kPictureClass, pictureTarget_, 0, WS_CHILD | WS_VISIBLE | WS_BORDER,
-                                   "", kPictureBoxPlace.left, kPictureBoxPlace.top, kPictureBoxPlace.width,
-                                   kPictureBoxPlace.height, mainPanel_, kPictureBoxId);
+  for (const Form1Control& control : kForm1Controls) CreateControl(control);
+}
+
+bool Win32Form1::IsPushButton(HWND window) const {
+  for (const Form1Control& control : kForm1Controls) {
+    if (control.kind == ControlKind::PushButton && Control(control.id) == window) return true;
+  }
+  return false;
 }
 
 void Win32Form1::MakeNotResizable() {
@@ -117,21 +149,21 @@ void Win32Form1::Show() {
   ShowWindow(form1_, SW_SHOWNORMAL);
   UpdateWindow(form1_);
   SetForegroundWindow(form1_);
-  SetFocus(selectFileButton_);
+  SetFocus(Control(kSelectFileButtonId));
 }
 
 void Win32Form1::SetMemo1Text(const std::string& text) {
   memo1Text_ = text;
-  SetWindowTextA(memo1_, memo1Text_.c_str());
+  SetWindowTextA(Control(kMemo1Id), memo1Text_.c_str());
 }
 
 void Win32Form1::AppendMemo1Text(const std::string& text) { SetMemo1Text(memo1Text_ + text); }
 
-void Win32Form1::SetLabel1Text(const std::string& text) { SetWindowTextA(label1_, text.c_str()); }
+void Win32Form1::SetLabel1Text(const std::string& text) { SetWindowTextA(Control(kLabel1Id), text.c_str()); }
 
 void Win32Form1::SetLabel1FontColour(Colour colour) {
   label1Colour_ = RGB(colour.red, colour.green, colour.blue);
-  InvalidateRect(label1_, nullptr, TRUE);
+  InvalidateRect(Control(kLabel1Id), nullptr, TRUE);
 }
 
 void Win32Form1::SetCaption(const std::string& text) { SetWindowTextA(form1_, text.c_str()); }
@@ -160,15 +192,18 @@ void Win32Form1::PostCloseRequest() { PostMessageA(form1_, WM_CLOSE, 0, 0); }
 
 void Win32Form1::ShowNote(const std::string& text) { ShowNoteOwnedBy(form1_, text); }
 
+std::optional<bool> Win32Form1::AskQuestion(const std::string& text) { return AskQuestionOwnedBy(form1_, text); }
+
 void Win32Form1::DisablePatchButton() {
   // The keyboard focus must not stay behind on a button that cannot be
   // pressed.
-  if (GetFocus() == patchButton_) SetFocus(selectFileButton_);
-  EnableWindow(patchButton_, FALSE);
+  HWND patchButton = Control(kPatchButtonId);
+  if (GetFocus() == patchButton) SetFocus(Control(kSelectFileButtonId));
+  EnableWindow(patchButton, FALSE);
 }
 
 bool Win32Form1::BackupCheckBoxTicked() {
-  return SendMessageA(backupCheckBox_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  return SendMessageA(Control(kBackupCheckBoxId), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void Win32Form1::OnCommand(int id, int notification) {
@@ -188,7 +223,7 @@ LRESULT Win32Form1::OnControlColour(HDC dc, HWND control) {
   // Memo1 (read-only, so it asks as a static), Label1 and the check box
   // all sit on the button face.
   SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-  SetTextColor(dc, control == label1_ ? label1Colour_ : GetSysColor(COLOR_WINDOWTEXT));
+  SetTextColor(dc, GetDlgCtrlID(control) == kLabel1Id ? label1Colour_ : GetSysColor(COLOR_WINDOWTEXT));
   return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
 }
 
@@ -206,9 +241,7 @@ LRESULT Win32Form1::FrameTarget::OnMessage(HWND window, UINT message, WPARAM wPa
     case DM_GETDEFID: {
       // Enter presses the focused push button, as in a dialog.
       HWND focus = GetFocus();
-      const bool button = (focus == owner.selectFileButton_ || focus == owner.patchButton_ ||
-                           focus == owner.aboutButton_) &&
-                          IsWindowEnabled(focus);
+      const bool button = owner.IsPushButton(focus) && IsWindowEnabled(focus);
       return button ? MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID) : 0;
     }
     case WM_COMMAND:
@@ -227,7 +260,7 @@ LRESULT Win32Form1::FrameTarget::OnMessage(HWND window, UINT message, WPARAM wPa
       } else {
         const bool back = IsWindow(owner.focused_) && IsChild(window, owner.focused_) &&
                           IsWindowEnabled(owner.focused_);
-        SetFocus(back ? owner.focused_ : owner.selectFileButton_);
+        SetFocus(back ? owner.focused_ : owner.Control(kSelectFileButtonId));
       }
       return 0;
     case WM_GETMINMAXINFO:

@@ -13,6 +13,7 @@
 #include "patch/patch_window.h"
 #include "patch/record_grid.h"
 #include "window/form1.h"
+#include "window/form1_controls.h"
 #include "window/form1_window.h"
 #include "window/win32/file_dialog.h"
 #include "window/win32/message_target.h"
@@ -50,8 +51,9 @@ class Win32Form1 : public Form1Window, public PatchWindow {
   void SetFileDialogTitle(const std::string& title) override { fileDialog_.SetTitle(title); }
   bool RunFileDialog() override { return fileDialog_.Run(); }
   std::string FileDialogTargetName() override { return fileDialog_.TargetName(); }
+  void ClearFileDialogTargetName() override { fileDialog_.ClearTargetName(); }
   bool BackupCheckBoxTicked() override;
-  void EnablePatchButton() override { EnableWindow(patchButton_, TRUE); }
+  void EnablePatchButton() override { EnableWindow(Control(kPatchButtonId), TRUE); }
   void DisablePatchButton() override;
   void SetLabel1FontColour(Colour colour) override;
   void SetRecordGridCell(int column, int row, const std::string& text) override {
@@ -60,6 +62,7 @@ class Win32Form1 : public Form1Window, public PatchWindow {
   std::string RecordGridCell(int column, int row) override { return recordGrid_.Cell(column, row); }
   int RecordGridRowCount() override { return recordGrid_.RowCount(); }
   void SetRecordGridRowCount(int rows) override { recordGrid_.SetRowCount(rows); }
+  std::optional<bool> AskQuestion(const std::string& text) override;
 
  private:
   // Form1 itself: close requests, timers, size limits.
@@ -83,10 +86,11 @@ class Win32Form1 : public Form1Window, public PatchWindow {
 
   void CreateForm1();
   void CreateControls();
-  // A control on MainPanel in the font of Label1, Memo1, the buttons and
-  // the check box: the only controls made this way.
-  HWND CreateControl(const char* className, DWORD style, DWORD exStyle, const char* text,
-                     int id, const struct ControlPlace& place);
+  // One control of the table on MainPanel, in its kind's window class.
+  void CreateControl(const Form1Control& control);
+  HWND Control(ControlId id) const { return GetDlgItem(mainPanel_, id); }
+  // Whether window is one of the table's push buttons.
+  bool IsPushButton(HWND window) const;
   void MakeNotResizable();
   void OnCommand(int id, int notification);
   LRESULT OnControlColour(HDC dc, HWND control);
@@ -103,13 +107,6 @@ class Win32Form1 : public Form1Window, public PatchWindow {
 
   HWND form1_ = nullptr;
   HWND mainPanel_ = nullptr;
-  HWND label1_ = nullptr;
-  HWND memo1_ = nullptr;
-  HWND selectFileButton_ = nullptr;
-  HWND patchButton_ = nullptr;
-  HWND aboutButton_ = nullptr;
-  HWND backupCheckBox_ = nullptr;
-  HWND pictureBox_ = nullptr;
   // The control with the keyboard focus while Form1 is inactive.
   HWND focused_ = nullptr;
   // Held for the patch handlers only; never shown, so it has no window.

@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "window/win32/creation_date.h"
+#include "window/win32/instance_data.h"
 
 std::optional<std::string> Win32Form1System::ReadWholeFile(const std::string& name) {
   HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

@@ -8,6 +8,7 @@
 
 #include "file_error_of.h"
 #include "patch/file_routines.h"
+#include "patch/win32/win32_file_routines.h"
 
 namespace {
 
@@ -109,6 +110,22 @@ int main() {
   const std::string self = files.ProgramPath();
   Expect(self.find("win32_file_routines_check") != std::string::npos, "the program's own path: " + self);
   Expect(files.FileExists(self), "the program's own file exists");
+
+  // The same routines for names in UTF-8, as pakwright.exe holds them: any
+  // script, where the program's take the ANSI code page's letters.
+  FileRoutines& utf8 = Win32FileRoutinesFor(FileNames::Utf8);
+  const std::string named = folder + "\\\xE6\x97\xA5\xE6\x9C\xAC \xD0\x96 caf\xC3\xA9.bin";
+  Expect(utf8.CopyWholeFile(target, named), "a copy under a name in UTF-8");
+  Expect(utf8.FileSize(named) == files.FileSize(target), "its size by that name");
+  const FileHandle opened = utf8.Open(named);
+  utf8.Seek(opened, 0);
+  utf8.Write(opened, "Z", 1);
+  utf8.Close(opened);
+  Expect(utf8.ProgramPath() == self, "the program's own path, in UTF-8 as in the ANSI code page (ASCII here)");
+  const std::string ansiName = folder + "\\caf\xE9.bin";  // "café" in Windows-1252
+  Expect(files.CopyWholeFile(target, ansiName), "the program's routines take the ANSI code page");
+  Expect(utf8.FileExists(folder + "\\caf\xC3\xA9.bin"), "the same name, in UTF-8");
+  Expect(utf8.RemoveFile(named) && files.RemoveFile(ansiName), "both removed by their names");
 
   DeleteFileA(target.c_str());
   RemoveDirectoryA(folder.c_str());

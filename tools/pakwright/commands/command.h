@@ -10,6 +10,8 @@
 #include <CLI/CLI.hpp>
 
 #include "count_text.h"
+#include "files/input_file.h"
+#include "refusal.h"
 
 // The exit codes of every command.
 enum ExitCode : int {
@@ -18,6 +20,9 @@ enum ExitCode : int {
   kUsage = 2,
   kInternalError = 3,  // pakwright's check of its own work failed; nothing written
 };
+
+// "Exit codes: 0 done, ...", as the help ends.
+std::string ExitCodesText();
 
 struct Command {
   CLI::App* app;             // the subcommand, with its options
@@ -28,3 +33,19 @@ struct Command {
 
 // Each warning on standard error, as "pakwright: warning: ...".
 void PrintWarnings(const std::vector<std::string>& warnings);
+
+// The work's result. Should the work refuse, or find its own result wrong,
+// an input that changed while it worked is named instead: that is the
+// cause.
+template <typename Work>
+auto NamingAChangedInput(const Work& work) {
+  try {
+    return work();
+  } catch (const Refusal&) {
+    RefuseChangedInputs();
+    throw;
+  } catch (const InternalError&) {
+    RefuseChangedInputs();
+    throw;
+  }
+}

@@ -2,7 +2,7 @@
 // pakwright's commands, one file each. Each adds its subcommand to the
 // command line and returns what runs when it is chosen.
 
-#include "command.h"
+#include "commands/command.h"
 
 Command AddMakeCommand(CLI::App& pakwright);
 Command AddDiffCommand(CLI::App& pakwright);

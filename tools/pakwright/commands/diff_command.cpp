@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "checked_diff.h"
-#include "commands.h"
-#include "input_file.h"
-#include "layout_option.h"
-#include "output_file.h"
+#include "commands/commands.h"
+#include "commands/layout_option.h"
+#include "diff/checked_diff.h"
+#include "files/input_file.h"
+#include "files/output_file.h"
 
 namespace {
 
@@ -21,13 +21,17 @@ struct DiffCommandOptions {
 };
 
 int RunDiff(const DiffCommandOptions& options) {
-  RefuseWritingOverInputs(options.out, {options.original, options.modified}, "the patch");
+  OutputFiles output;
+  output.Plan(options.out, "the patch", {options.original, options.modified});
   const InputFile original(options.original);
   const InputFile modified(options.modified);
-  const IpsDiff diff = CheckedDiff(original.Bytes(), modified.Bytes(),
-                                   {options.keepTail, options.original, options.modified, options.layout});
+  const IpsDiff diff = NamingAChangedInput([&] {
+    return CheckedDiff(original.Bytes(), modified.Bytes(),
+                       {options.keepTail, options.original, options.modified, options.layout});
+  });
   PrintWarnings(diff.warnings);
-  WriteWholeFile(options.out, diff.patch);
+  output.Stage(options.out, diff.patch);
+  output.Commit();
   std::printf("%s: %s (%s), %zu bytes\n", options.out.c_str(), CountText(diff.records, "record").c_str(),
               CountText(diff.runs, "run").c_str(), diff.patch.size());
   if (diff.overwritten > 0) {

@@ -4,9 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "commands.h"
-#include "output_file.h"
-#include "patch_extraction.h"
+#include "commands/commands.h"
+#include "files/input_file.h"
+#include "files/output_file.h"
+#include "ips/patch_extraction.h"
 
 namespace {
 
@@ -16,11 +17,13 @@ struct ExtractOptions {
 };
 
 int RunExtract(const ExtractOptions& options) {
-  RefuseWritingOverInputs(options.out, {options.program}, "the patch");
+  OutputFiles output;
+  output.Plan(options.out, "the patch", {options.program});
   const Bytes program = ReadWholeFile(options.program);
   const ExtractedPatch extracted = ExtractPatch(program, options.program);
   PrintWarnings(extracted.warnings);
-  WriteWholeFile(options.out, extracted.patch);
+  output.Stage(options.out, extracted.patch);
+  output.Commit();
   std::printf("%s: %s, %zu bytes\n", options.out.c_str(), CountText(extracted.records, "record").c_str(),
               extracted.patch.size());
   return kDone;

@@ -3,16 +3,16 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
-#include <vector>
 
-#include "commands.h"
-#include "output_file.h"
+#include "commands/commands.h"
+#include "files/input_file.h"
+#include "files/output_file.h"
+#include "files/shipped_files.h"
+#include "files/side_files.h"
 #include "patch/file_name.h"
-#include "patch_page.h"
-#include "refusal.h"
-#include "side_files.h"
-#include "song_check.h"
+#include "program/make_patch_page.h"
 
 namespace {
 
@@ -25,26 +25,24 @@ struct HtmlOptions {
 int RunHtml(const HtmlOptions& options) {
   const std::string out = options.out.empty() ? SideFileName(options.program, kPageExtension) : options.out;
   const std::string page = PagePath(options.page);
-  RefuseWritingOverInputs(out, {options.program, page, SideFileName(options.program, kTextExtension),
-                                SideFileName(options.program, kMusicExtension)},
-                          "the page");
+  const std::string textName = SideFileName(options.program, kTextExtension);
+  const std::string musicName = SideFileName(options.program, kMusicExtension);
+  OutputFiles output;
+  output.Plan(out, "the page", {options.program, page, textName, musicName});
   const Bytes program = ReadWholeFile(options.program);
-  const CheckedProgram checked = CheckPatchProgram(program);
-  const CarriedFiles carried = CarriedFilesBeside(options.program);
-  // The music beside the program, as make takes it with --music.
-  std::vector<std::string> warnings = checked.warnings;
-  if (carried.music) {
-    const std::string music = SideFileName(options.program, kMusicExtension);
-    const SongCheck song = CheckSong(*carried.music);
-    if (song.refusal) throw Refusal(music + ": the program would not play it: " + *song.refusal);
-    for (const std::string& warning : song.warnings) warnings.push_back(music + ": " + warning);
-  }
-  const Bytes made = MakePatchPage(ReadWholeFile(page), page, program, FileNameOf(options.program), carried);
-  PrintWarnings(warnings);
-  WriteWholeFile(out, made);
+  // The side files beside the program, as the program finds them there.
+  const std::optional<Bytes> text = ReadIfThere(textName);
+  const std::optional<Bytes> music = ReadIfThere(musicName);
+  const Bytes pageBytes = ReadWholeFile(page);
+
+  const MadePatchPage made =
+      MakePatchPage({{options.program, program}, {page, pageBytes}, NamedIfRead(textName, text),
+                     NamedIfRead(musicName, music)});
+  PrintWarnings(made.warnings);
+  output.Stage(out, made.bytes);
+  output.Commit();
   std::printf("%s: %s with %s%s%s\n", out.c_str(), FileNameOf(options.program).c_str(),
-              CountText(checked.records, "record").c_str(), carried.text ? ", its text" : "",
-              carried.music ? ", its music" : "");
+              CountText(made.records, "record").c_str(), text ? ", its text" : "", music ? ", its music" : "");
   return kDone;
 }
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "commands.h"
-#include "output_file.h"
-#include "patch_program.h"
+#include "commands/commands.h"
+#include "files/input_file.h"
+#include "ips/patch_inspection.h"
 
 Command AddInspectCommand(CLI::App& pakwright) {
   CLI::App* inspect = pakwright.add_subcommand("inspect", "lists the records a patch program or IPS patch writes");
@@ -18,10 +18,11 @@ Command AddInspectCommand(CLI::App& pakwright) {
   auto file = std::make_shared<std::string>();
   inspect->add_option("FILE", *file, "the patch program or IPS patch")->required()->type_name("");
   const auto run = [file] {
-    const Inspection inspection = InspectPatchProgram(ReadWholeFile(*file));
+    const Inspection inspection = InspectPatchProgram(ReadWholeFile(*file), *file);
     std::fputs(inspection.report.c_str(), stdout);
-    if (!inspection.problem) return int{kDone};
     std::fflush(stdout);
+    PrintWarnings(inspection.warnings);
+    if (!inspection.problem) return int{kDone};
     std::fprintf(stderr, "pakwright: %s: %s\n", file->c_str(), inspection.problem->c_str());
     return int{kRefused};
   };

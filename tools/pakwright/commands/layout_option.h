@@ -3,6 +3,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include "patch_layout.h"
+#include "diff/patch_layout.h"
 
 CLI::Option* AddLayoutOption(CLI::App& command, DiffLayout& layout);

@@ -4,25 +4,20 @@
 
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "checked_diff.h"
-#include "commands.h"
-#include "creation_date.h"
-#include "info_text_file.h"
-#include "input_file.h"
-#include "layout_option.h"
-#include "output_file.h"
-#include "patch/file_name.h"
-#include "patch_page.h"
-#include "patch_program.h"
-#include "picture.h"
+#include "commands/commands.h"
+#include "commands/layout_option.h"
+#include "files/input_file.h"
+#include "files/output_file.h"
+#include "files/shipped_files.h"
+#include "files/side_files.h"
+#include "program/creation_date.h"
+#include "program/make_patch_program.h"
+#include "program/make_summary.h"
 #include "refusal.h"
-#include "side_files.h"
-#include "song_check.h"
 
 namespace {
 
@@ -30,6 +25,8 @@ struct MakeOptions {
   std::string program;
   // The patch: a file, or made from the two files it turns one into the other.
   std::string ips;
+  // With --ips: the file it is for, whose identity the program carries.
+  std::string expect;
   std::string original;
   std::string modified;
   bool keepTail = false;
@@ -46,36 +43,20 @@ struct MakeOptions {
 };
 
 std::string NowText() {
+  // std::localtime, which both systems' C libraries have (localtime_r is
+  // POSIX's only); its shared result is taken at once, before the work.
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return DateText(local);
+  return DateText(*std::localtime(&now));
 }
 
-// Messages about one input file name it first.
-void AddWarnings(std::vector<std::string>& to, const std::string& file, const std::vector<std::string>& warnings) {
-  for (const std::string& warning : warnings) to.push_back(file + ": " + warning);
+std::optional<Bytes> ReadIfGiven(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  return ReadWholeFile(path);
 }
 
-// A side file the program will find although this run does not write it.
-void WarnOfLeftOver(std::vector<std::string>& warnings, const std::string& name, const std::string& effect) {
-  std::error_code error;
-  if (std::filesystem::is_regular_file(name, error)) warnings.push_back(name + " is left from before: " + effect);
-}
-
-// The IPS patch, given or made; name names it in messages.
-Bytes ThePatch(const MakeOptions& options, std::string& name, std::vector<std::string>& warnings) {
-  if (!options.ips.empty()) {
-    name = options.ips;
-    return ReadWholeFile(options.ips);
-  }
-  name = "the patch from " + options.original + " to " + options.modified;
-  const InputFile original(options.original);
-  const InputFile modified(options.modified);
-  IpsDiff diff = CheckedDiff(original.Bytes(), modified.Bytes(),
-                             {options.keepTail, options.original, options.modified, options.layout});
-  warnings.insert(warnings.end(), diff.warnings.begin(), diff.warnings.end());
-  return std::move(diff.patch);
+std::optional<ByteSpan> ViewOf(const std::optional<Bytes>& bytes) {
+  if (!bytes) return std::nullopt;
+  return ByteSpan(*bytes);
 }
 
 int RunMake(const MakeOptions& options) {
@@ -83,91 +64,82 @@ int RunMake(const MakeOptions& options) {
     throw CLI::RequiredError("--ips (or --original with --modified)");
   }
   const std::string date = options.date.empty() ? NowText() : options.date;
-  if (const auto problem = DateTextProblem(date)) throw Refusal(*problem);
 
-  const std::string musicOut = SideFileName(options.out, kMusicExtension);
-  const std::string textOut = SideFileName(options.out, kTextExtension);
-  const std::string& program = options.program;
+  const OutputNames out{options.out, SideFileName(options.out, kMusicExtension),
+                        SideFileName(options.out, kTextExtension), SideFileName(options.out, kPageExtension)};
+  const std::string program = ProgramPath(options.program);
   const std::string& ips = options.ips;
+  const std::string& expect = options.expect;
   const std::string& original = options.original;
   const std::string& modified = options.modified;
   const std::string& picture = options.picture;
-  RefuseWritingOverInputs(options.out, {program, ips, original, modified, picture, options.music, options.text},
-                          "the patch program");
-  if (!options.music.empty()) {
-    RefuseWritingOverInputs(musicOut, {program, ips, original, modified, picture, options.text}, "the music");
-  }
-  if (!options.text.empty()) {
-    RefuseWritingOverInputs(textOut, {program, ips, original, modified, picture, options.music},
-                            "the information text");
-  }
-  const std::string htmlOut = SideFileName(options.out, kPageExtension);
   const std::string page = options.html ? PagePath(options.page) : std::string();
-  if (options.html) {
-    RefuseWritingOverInputs(htmlOut, {program, ips, original, modified, picture, options.music, options.text, page},
-                            "the page");
-  }
-
-  std::vector<std::string> warnings;
-  const Bytes programBytes = ReadWholeFile(program);
-  std::string patchName;
-  const Bytes patch = ThePatch(options, patchName, warnings);
-  std::optional<Bytes> pixels;
-  if (!options.picture.empty()) {
-    pixels = PicturePixels(ReadWholeFile(options.picture), options.picture,
-                           options.pictureFit ? PictureFit::Letterbox : PictureFit::Cover);
-  }
-  Bytes module;
-  SongCheck song;
-  if (!options.music.empty()) {
-    module = ReadWholeFile(options.music);
-    song = CheckSong(module);
-    if (song.refusal) throw Refusal(options.music + ": the program would not play it: " + *song.refusal);
-    AddWarnings(warnings, options.music, song.warnings);
-  } else {
-    WarnOfLeftOver(warnings, musicOut, "the program will play it (give --music, or remove it)");
-  }
-  InfoTextFile info;
-  if (!options.text.empty()) {
-    info = PrepareInfoText(ReadWholeFile(options.text));
-    AddWarnings(warnings, options.text, info.warnings);
-  } else {
-    WarnOfLeftOver(warnings, textOut,
-                   "the program will show it instead of its own description (give --text, or remove it)");
-  }
-
-  const MadeProgram made = MakePatchProgram(programBytes, patch, patchName, date, pixels);
-  warnings.insert(warnings.begin(), made.warnings.begin(), made.warnings.end());
-  Bytes patchPage;
-  if (options.html) {
-    // What the program will find beside it: the files written now, or those
-    // left from before.
-    CarriedFiles carried = CarriedFilesBeside(options.out);
-    if (!options.music.empty()) carried.music = module;
-    if (!options.text.empty()) carried.text = info.bytes;
-    patchPage = MakePatchPage(ReadWholeFile(page), page, made.bytes, FileNameOf(options.out), carried);
-  }
-  PrintWarnings(warnings);
-
-  // The program goes last, so that it never stands without its music.
+  // What is read, the side files a page carries from before included: no
+  // output may be any of them.
+  std::vector<std::string> inputs = {program,  ips,     expect,        original,
+                                     modified, picture, options.music, options.text, page};
+  if (options.html && options.music.empty()) inputs.push_back(out.music);
+  if (options.html && options.text.empty()) inputs.push_back(out.text);
   OutputFiles output;
-  if (!options.music.empty()) output.Stage(musicOut, module);
-  if (!options.text.empty()) output.Stage(textOut, info.bytes);
-  output.Stage(options.out, made.bytes, OutputFiles::Kind::Program);
-  if (options.html) output.Stage(htmlOut, patchPage);
+  output.Plan(out.program, "the patch program", inputs);
+  if (!options.music.empty()) output.Plan(out.music, "the music", inputs);
+  if (!options.text.empty()) output.Plan(out.text, "the information text", inputs);
+  if (options.html) output.Plan(out.page, "the page", inputs);
+
+  // Every input, in the order the work takes them.
+  const Bytes programBytes = ReadWholeFile(program);
+  std::optional<Bytes> ipsBytes;
+  std::optional<InputFile> expectFile;
+  std::optional<InputFile> originalFile;
+  std::optional<InputFile> modifiedFile;
+  if (!ips.empty()) {
+    ipsBytes = ReadWholeFile(ips);
+    if (!expect.empty()) expectFile.emplace(expect);
+  } else {
+    originalFile.emplace(original);
+    modifiedFile.emplace(modified);
+  }
+  const std::optional<Bytes> pictureBytes = ReadIfGiven(picture);
+  const std::optional<Bytes> musicBytes = ReadIfGiven(options.music);
+  const std::optional<Bytes> textBytes = ReadIfGiven(options.text);
+  // What lies beside the patch program from before; the page carries what
+  // the program will find there.
+  std::optional<Bytes> textBeside;
+  std::optional<Bytes> musicBeside;
+  std::optional<Bytes> pageBytes;
+  if (options.html) {
+    textBeside = ReadIfThere(out.text);
+    musicBeside = ReadIfThere(out.music);
+    pageBytes = ReadWholeFile(page);
+  }
+
+  MakeRequest request;
+  request.program = {program, programBytes};
+  if (ipsBytes) {
+    request.patch = PatchFromIps{{ips, *ipsBytes}};
+    if (expectFile) request.expect = NamedInput{expect, expectFile->Bytes()};
+  } else {
+    request.patch = PatchFromFiles{
+        {original, originalFile->Bytes()}, {modified, modifiedFile->Bytes()}, options.keepTail, options.layout};
+  }
+  request.date = date;
+  request.picture = NamedIfRead(picture, pictureBytes);
+  request.pictureFit = options.pictureFit ? PictureFit::Letterbox : PictureFit::Cover;
+  request.music = NamedIfRead(options.music, musicBytes);
+  request.text = NamedIfRead(options.text, textBytes);
+  request.page = NamedIfRead(page, pageBytes);
+  request.out = out;
+  request.musicBeside = {IsFileThere(out.music), ViewOf(musicBeside)};
+  request.textBeside = {IsFileThere(out.text), ViewOf(textBeside)};
+  const MadePatchProgram made = NamingAChangedInput([&] { return MakePatchProgram(request); });
+  PrintWarnings(made.warnings);
+
+  for (const MadeOutput& file : made.outputs) {
+    output.Stage(file.name, file.bytes, file.kind == OutputKind::Program ? FileMode::Program : FileMode::Data);
+  }
   output.Commit();
 
-  std::printf("%s: %s, created %s\n", options.out.c_str(), CountText(made.records, "record").c_str(), date.c_str());
-  if (!options.music.empty()) {
-    std::printf("%s: the music, \"%s\", %s\n", musicOut.c_str(), song.title.c_str(),
-                CountText(song.channels, "channel").c_str());
-  }
-  if (!options.text.empty()) {
-    std::string changes;
-    for (const std::string& change : info.changes) changes += (changes.empty() ? " (" : ", ") + change;
-    std::printf("%s: the information text%s\n", textOut.c_str(), changes.empty() ? "" : (changes + ")").c_str());
-  }
-  if (options.html) std::printf("%s: the page that runs it in a browser\n", htmlOut.c_str());
+  for (const std::string& line : MadeSummary(request, made)) std::printf("%s\n", line.c_str());
   return kDone;
 }
 
@@ -178,21 +150,28 @@ Command AddMakeCommand(CLI::App& pakwright) {
   make->footer(
       "The program gets its creation date and picture stamped in, and the IPS\n"
       "patch appended: --ips, or the patch \"pakwright diff\" makes of --original\n"
-      "and --modified, with the same refusals. The music and the text go beside\n"
-      "it as NAME.xm and NAME.txt (NAME: its name without the extension), where\n"
-      "it looks for them. The picture is scaled to cover 318 x 224 with its centre\n"
-      "kept, or with --picture-fit shown whole on black. The module must load in\n"
-      "the program's own player. The text is written as the program shows it:\n"
-      "CR LF line ends, UTF-8 made Windows-1252. Every input is checked before\n"
-      "anything is written.");
+      "and --modified, with the same refusals. With --original and --modified,\n"
+      "or --ips with --expect, it also carries the size and CRC-32 of the file the\n"
+      "patch is for and of the file it makes of it: it then tells a wrong file,\n"
+      "or one already patched, before it writes a byte (--ips alone checks\n"
+      "nothing). The music and the text go beside it as NAME.xm and NAME.txt\n"
+      "(NAME: its name without the extension), where it looks for them. The\n"
+      "picture is scaled to cover 318 x 224 with its centre kept, or with\n"
+      "--picture-fit shown whole on black. The module must load in the\n"
+      "program's own player. The text is written as the program shows it: CR LF\n"
+      "line ends, UTF-8 made Windows-1252. Every input is checked before anything\n"
+      "is written.");
   auto options = std::make_shared<MakeOptions>();
-  make->add_option("--program", options->program, "form.exe, without a patch")
-      ->required()
+  make->add_option("--program", options->program, "form.exe, without a patch (default: the one beside pakwright)")
       ->type_name("FILE");
   // The help shows the option's value alone; which options go together
   // is said in the descriptions and, when broken, in the error.
   CLI::Option* ips =
       make->add_option("--ips", options->ips, "the IPS patch it applies")->type_name("FILE")->option_text("FILE");
+  make->add_option("--expect", options->expect, "with --ips: the file it is for, which the program will check")
+      ->needs(ips)
+      ->type_name("FILE")
+      ->option_text("FILE");
   CLI::Option* original =
       make->add_option("--original", options->original, "or, for a patch made here: the file as it is")
           ->type_name("FILE")
@@ -209,8 +188,16 @@ Command AddMakeCommand(CLI::App& pakwright) {
   make->add_option("--out", options->out, "the patch program, e.g. dist/fix.exe")
       ->required()
       ->type_name("FILE");
+  // A date of another form is a mistake in the command line, named as one.
+  const CLI::Validator isDate(
+      [](std::string& text) {
+        const auto problem = DateTextProblem(text);
+        return problem ? *problem : std::string();
+      },
+      "", "date");
   make->add_option("--date", options->date, "its creation date (default: now)")
-      ->type_name("\"MM/DD/YYYY H:MM:SS\"");
+      ->type_name("\"MM/DD/YYYY H:MM:SS\"")
+      ->check(isDate);
   CLI::Option* picture =
       make->add_option("--picture", options->picture,
                        "its background: PNG, JPEG, BMP, GIF or TGA")

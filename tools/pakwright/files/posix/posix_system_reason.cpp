@@ -1,0 +1,5 @@
+#include "files/system_reason.h"
+
+#include <cstring>
+
+std::string SystemReason(int code) { return std::strerror(code); }

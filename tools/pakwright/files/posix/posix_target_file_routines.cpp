@@ -1,0 +1,3 @@
+#include "files/target_file_routines.h"
+
+FileRoutines& TargetFileRoutines() { return SystemFileRoutines(); }
