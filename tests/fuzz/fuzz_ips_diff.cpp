@@ -1,19 +1,29 @@
-// pakwright diff on pairs made from the input (see ips_diff_input.h), and
-// pakwright's IPS reader on the input itself. What must hold:
-// - the patch is whole: "PATCH", records the limits allow, "EOF", nothing
-//   after, and as many records and runs as the diff says;
+// pakwright diff on pairs made from the input (see ips_diff_input.h), in
+// both layouts, and pakwright's IPS reader on the input itself. What must
+// hold:
+// - each patch is whole: "PATCH", records the limits allow, "EOF",
+//   nothing after, and as many records, runs and bytes written twice as
+//   the diff says;
 // - applied to ORIGINAL by the engine "Patch!" runs, it gives MODIFIED
 //   (with kKeepTail and a shorter MODIFIED: MODIFIED, then the rest of
 //   ORIGINAL), and pakwright's own check agrees;
-// - it is never larger than a simple encoding written here, one plain
-//   record per stretch of bytes to write, cut at the longest record and
-//   moved off the offsets no record may start at; with small limits it is
-//   exactly as small as the slow reference optimum of the unit tests;
+// - the disjoint patch has no record over another and is never larger
+//   than a simple encoding written here, one plain record per stretch of
+//   bytes to write, cut at the longest record and moved off the offsets no
+//   record may start at; with small limits it is exactly as small as the
+//   slow reference optimum of the unit tests;
+// - the layered patch lies in two layers (records under others are runs,
+//   none under a record that is under another) and is never larger than
+//   the disjoint one; with small limits and a small file it is exactly as
+//   small, of as few records and bytes written twice, as the slow layered
+//   reference of the unit tests; where it writes nothing twice it is the
+//   disjoint patch;
 // - the diff refuses exactly what that encoding cannot reach, and a
-//   shorter MODIFIED without kKeepTail.
+//   shorter MODIFIED without kKeepTail, in both layouts.
 // Any mismatch aborts with a line saying what differs.
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +33,8 @@
 #include "fuzz_require.h"
 #include "patch/ips_walk.h"
 #include "ips_diff_input.h"
+#include "ips/overwritten_bytes.h"
+#include "layered_oracle.h"
 #include "patch/ips_format.h"
 #include "patch/memory_file_routines.h"
 #include "patch/payload.h"
@@ -115,6 +127,39 @@ void RequireWholePatch(const IpsDiff& diff, const IpsLimits& limits) {
     runs += record.size == 0;
   }
   Require(runs == diff.runs, "the diff counts other runs");
+  Require(OverwrittenBytes(walk.records) == diff.overwritten, "the diff counts other bytes written twice");
+}
+
+// Records under later ones are runs, and none of them is under a record
+// that is itself under a later one.
+void RequireTwoLayers(const Bytes& patch) {
+  const std::vector<IpsRecord> records = WalkIps(patch).records;
+  std::vector<bool> under(records.size()), over(records.size());
+  // Sorted by start, a record meets those after it that start before its
+  // end.
+  std::vector<std::size_t> order(records.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const auto end = [&](std::size_t i) {
+    return std::int64_t{records[i].offset} + (records[i].size > 0 ? records[i].size : records[i].runLength);
+  };
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return records[a].offset < records[b].offset; });
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    for (std::size_t l = k + 1; l < order.size() && records[order[l]].offset < end(order[k]); ++l) {
+      const std::size_t first = std::min(order[k], order[l]), later = std::max(order[k], order[l]);
+      under[first] = over[later] = true;
+    }
+  }
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    Require(!(under[i] && over[i]), "a record lies in a third layer");
+    Require(!under[i] || records[i].size == 0, "a record under another is not a run");
+  }
+}
+
+// Whether the slow layered reference is quick enough for the fuzzer.
+bool LayeredReferenceFits(const Bytes& modified, const IpsLimits& limits) {
+  const auto values = static_cast<std::int64_t>(std::set<std::uint8_t>(modified.begin(), modified.end()).size());
+  const std::int64_t states = (1 + values * limits.maxLength) * (1 + 2 * limits.maxLength);
+  return static_cast<std::int64_t>(modified.size()) * states * (values + 3) <= 1'500'000;
 }
 
 void RunDiff(const Bytes& original, const Bytes& modified, std::size_t from, const Input& input) {
@@ -124,28 +169,51 @@ void RunDiff(const Bytes& original, const Bytes& modified, std::size_t from, con
   const bool shorter = modified.size() < original.size();
   const std::vector<Stretch> stretches = MustWrite(original, modified, from);
   const std::optional<std::int64_t> simple = SimpleEncodingSize(stretches, limits);
-
-  std::optional<IpsDiff> diff;
-  try {
-    diff = DiffIps(original, modified, options, limits);
-  } catch (const Refusal&) {
-    Require((shorter && !options.keepTail) || !simple, "the diff refused a pair it can patch");
-    return;
-  }
-  Require(!(shorter && !options.keepTail), "the diff took a shorter MODIFIED without keepTail");
-  Require(simple.has_value(), "the diff wrote a patch for a byte no record reaches");
-  RequireWholePatch(*diff, limits);
-
   Bytes expected = modified;
   if (shorter) expected.insert(expected.end(), original.begin() + static_cast<std::ptrdiff_t>(modified.size()), original.end());
-  Require(ApplyWithEngine(original, diff->patch) == expected, "the patch applied does not give MODIFIED");
-  Require(!CheckPatch(original, modified, diff->patch), "pakwright's check disagrees with the engine");
+  const bool small = input.Has(ips_diff_input::kSmallLimits) && modified.size() <= kMostForOptimum;
 
-  const auto size = static_cast<std::int64_t>(diff->patch.size());
+  std::optional<IpsDiff> diffs[2];
+  for (const DiffLayout layout : {DiffLayout::kDisjoint, DiffLayout::kLayered}) {
+    options.layout = layout;
+    std::optional<IpsDiff>& diff = diffs[layout == DiffLayout::kLayered];
+    try {
+      diff = DiffIps(original, modified, options, limits);
+    } catch (const Refusal&) {
+      Require((shorter && !options.keepTail) || !simple, "the diff refused a pair it can patch");
+      continue;
+    }
+    Require(!(shorter && !options.keepTail), "the diff took a shorter MODIFIED without keepTail");
+    Require(simple.has_value(), "the diff wrote a patch for a byte no record reaches");
+    RequireWholePatch(*diff, limits);
+    RequireTwoLayers(diff->patch);
+    Require(ApplyWithEngine(original, diff->patch) == expected, "the patch applied does not give MODIFIED");
+    Require(!CheckPatch(original, modified, diff->patch), "pakwright's check disagrees with the engine");
+  }
+  if (!diffs[0]) {
+    Require(!diffs[1], "the layered diff took a pair the disjoint one refused");
+    return;
+  }
+  Require(diffs[1].has_value(), "the layered diff refused a pair the disjoint one took");
+  const IpsDiff& disjoint = *diffs[0];
+  const IpsDiff& layered = *diffs[1];
+
+  const auto size = static_cast<std::int64_t>(disjoint.patch.size());
+  Require(disjoint.overwritten == 0, "the disjoint patch writes a byte twice");
   Require(size <= *simple, "the patch is larger than the simple encoding");
-  if (input.Has(ips_diff_input::kSmallLimits) && modified.size() <= kMostForOptimum) {
+  if (small) {
     const diff_oracle::Layout best = diff_oracle::Reference(original, modified, limits);
     Require(size == diff_oracle::SizeOf(best), "the patch is not the smallest");
+  }
+
+  Require(layered.patch.size() <= disjoint.patch.size(), "the layered patch is larger than the disjoint one");
+  if (layered.overwritten == 0) Require(layered.patch == disjoint.patch, "a layered patch without overlaps is not the disjoint one");
+  if (small && LayeredReferenceFits(modified, limits)) {
+    const layered_oracle::Cost best = layered_oracle::Reference(original, modified, limits);
+    const layered_oracle::Cost found{static_cast<std::int64_t>(layered.patch.size()),
+                                     static_cast<std::int64_t>(layered.records),
+                                     static_cast<std::int64_t>(layered.overwritten)};
+    Require(found == best, "the layered patch is not the smallest");
   }
 }
 

@@ -1,7 +1,8 @@
 // fuzz_ips_diff_seeds <dir>: the diff harness's seeds: identical files, a
 // byte, a word, fills and new data, a file grown or cut short, stretches
 // longer than a record, changes around the "EOF" offset, small limits at
-// every edge, and a few IPS files for the reader.
+// every edge, stretches where a run under other records pays, and a few
+// IPS files for the reader.
 #include <string>
 
 #include "ips_builder.h"
@@ -77,6 +78,18 @@ int main(int argc, char** argv) {
   WriteSeed(dir, "small_past_last_start", Pair(kSmallLimits, "abcdefghijkl", "abcdefghiJKl", 61, 99, 130));
   WriteSeed(dir, "small_growth_unreachable", Pair(kSmallLimits, "abc", "abcdefghijklmnop", 2, 99, 129));
   WriteSeed(dir, "small_edits", Edited(kSmallLimits, Counting(600), {Edit(kFill, 3, 40, 1), Edit(kRamp, 90, 30, 2)}, 5));
+
+  // Where a run laid under other records pays: a stretch cleared to zero
+  // but for bytes that stay, sparse data over a fill, under both limits.
+  const Bytes before = Counting(300);
+  std::string cleared(300, '\0');
+  for (std::size_t at = 7; at < cleared.size(); at += 37) cleared[at] = static_cast<char>(before[at]);
+  WriteSeed(dir, "layered_cleared", Pair(0, std::string(before.begin(), before.end()), cleared));
+  WriteSeed(dir, "layered_cleared_small",
+            Pair(kSmallLimits, std::string(before.begin(), before.begin() + 40), cleared.substr(0, 40), 4, 99, 135));
+  WriteSeed(dir, "layered_sparse_over_fill",
+            Edited(0, counting, {Edit(kFill, 100, 255, 0, 2), Edit(kRamp, 300, 3, 7), Edit(kRamp, 500, 2, 9),
+                                 Edit(kRamp, 700, 1, 4)}));
 
   // Whole IPS files for the reader.
   WriteSeed(dir, "ips_whole", IpsBuilder().Plain(1, "xy").Run(8, 4, 0xFF).End());

@@ -1,12 +1,16 @@
-// diff-bench: pakwright diff on 12-16 MB files, against reading both files
-// once.
+// diff-bench: pakwright diff on 12-16 MB files in both layouts, against
+// reading both files once.
 //
-//   diff:  the real `pakwright diff ORIGINAL MODIFIED -o PATCH.ips`, run as
-//          a program of its own: wall time, and its peak memory beside the
-//          size of both files and of the patch; goal at most 2x the read,
-//          and memory at most both files plus what grows with the changes.
-//   read:  both files read whole into fresh memory, as a program that
-//          holds them must.
+//   disjoint: the real `pakwright diff ORIGINAL MODIFIED -o PATCH.ips
+//             --layout disjoint`, run as a program of its own: wall time,
+//             and its peak memory beside the size of both files and of the
+//             patch; goal at most 2x the read, and memory at most both
+//             files plus what grows with the changes.
+//   layered:  the same with the default layout: goal at most 1.5x the
+//             disjoint time, and memory at most both files plus 64 MB; the
+//             patch's size beside the disjoint one's.
+//   read:     both files read whole into fresh memory, as a program that
+//             holds them must.
 //
 // Usage: diff-bench [folder] [pakwright] [win32-build]  (default: the
 // system's temporary folder, and the pakwright of this build). The files
@@ -56,21 +60,6 @@ std::size_t ChangedBytes(const Case& c) {
   return changed;
 }
 
-// The records of an IPS patch file.
-std::size_t Records(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  const Bytes patch((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::size_t records = 0;
-  for (std::size_t at = 5; at + 3 <= patch.size();) {
-    const std::size_t offset = std::size_t{patch[at]} << 16 | std::size_t{patch[at + 1]} << 8 | patch[at + 2];
-    if (offset == 0x454F46) break;
-    const std::size_t size = std::size_t{patch[at + 3]} << 8 | patch[at + 4];
-    at += 5 + (size > 0 ? size : 3);
-    ++records;
-  }
-  return records;
-}
-
 // Writes a case's file and waits until it is on the disk: the patch's own
 // write must not wait for it.
 void WriteFile(const fs::path& path, const Bytes& bytes) {
@@ -110,11 +99,12 @@ struct Run {
 // Runs pakwright diff once. The peak memory the system reports for a child
 // counts the memory of the program that started it as it was when it
 // started, so this runs in a small program of its own (--time-diff).
-Run RunDiff(const std::string& pakwright, const fs::path& original, const fs::path& modified, const fs::path& patch) {
+Run RunDiff(const std::string& pakwright, const fs::path& original, const fs::path& modified, const fs::path& patch,
+            const std::string& layout) {
   const std::string a = original.string(), b = modified.string(), out = patch.string();
-  char* argv[] = {const_cast<char*>(pakwright.c_str()), const_cast<char*>("diff"), const_cast<char*>(a.c_str()),
-                  const_cast<char*>(b.c_str()),         const_cast<char*>("-o"),   const_cast<char*>(out.c_str()),
-                  nullptr};
+  char* argv[] = {const_cast<char*>(pakwright.c_str()), const_cast<char*>("diff"),         const_cast<char*>(a.c_str()),
+                  const_cast<char*>(b.c_str()),         const_cast<char*>("-o"),           const_cast<char*>(out.c_str()),
+                  const_cast<char*>("--layout"),        const_cast<char*>(layout.c_str()), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -136,14 +126,15 @@ Run RunDiff(const std::string& pakwright, const fs::path& original, const fs::pa
 
 // The rounds of pakwright diff, timed by this program started afresh.
 std::vector<Run> TimeDiffs(const std::string& pakwright, const fs::path& original, const fs::path& modified,
-                           const fs::path& patch) {
+                           const fs::path& patch, const std::string& layout) {
   const std::string self = fs::read_symlink("/proc/self/exe").string();
   const std::string rounds = std::to_string(kRounds), a = original.string(), b = modified.string(),
                     out = patch.string();
-  char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>("--time-diff"),
+  char* argv[] = {const_cast<char*>(self.c_str()),      const_cast<char*>("--time-diff"),
                   const_cast<char*>(pakwright.c_str()), const_cast<char*>(a.c_str()),
                   const_cast<char*>(b.c_str()),         const_cast<char*>(out.c_str()),
-                  const_cast<char*>(rounds.c_str()),    nullptr};
+                  const_cast<char*>(rounds.c_str()),    const_cast<char*>(layout.c_str()),
+                  nullptr};
   int pipe[2];
   if (::pipe(pipe) != 0) throw std::runtime_error("no pipe");
   posix_spawn_file_actions_t actions;
@@ -172,6 +163,24 @@ std::vector<Run> TimeDiffs(const std::string& pakwright, const fs::path& origina
   return runs;
 }
 
+// One layout's figures for a case.
+struct Figures {
+  double ms;
+  double peakMb;
+  std::uintmax_t patch;
+};
+
+Figures Measure(const std::string& pakwright, const fs::path& original, const fs::path& modified,
+                const fs::path& patch, const std::string& layout) {
+  std::vector<double> times;
+  long peak = 0;
+  for (const Run& run : TimeDiffs(pakwright, original, modified, patch, layout)) {
+    times.push_back(run.seconds);
+    peak = std::max(peak, run.peakKilobytes);
+  }
+  return {Median(times) * 1e3, static_cast<double>(peak) / 1024.0, fs::file_size(patch)};
+}
+
 // Each case's diff and make, Linux and Windows under Wine; the ratios
 // whole, and beyond what Wine takes to start a program.
 void PrintUnderWine(const std::vector<std::pair<const char*, BuildTimes>>& rows, double wineStart) {
@@ -195,9 +204,9 @@ void PrintUnderWine(const std::vector<std::pair<const char*, BuildTimes>>& rows,
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 7 && std::string(argv[1]) == "--time-diff") {
+  if (argc == 8 && std::string(argv[1]) == "--time-diff") {
     for (int round = 0; round < std::atoi(argv[6]); ++round) {
-      const Run run = RunDiff(argv[2], argv[3], argv[4], argv[5]);
+      const Run run = RunDiff(argv[2], argv[3], argv[4], argv[5], argv[7]);
       std::printf("%.9f %ld\n", run.seconds, run.peakKilobytes);
     }
     return 0;
@@ -210,35 +219,40 @@ int main(int argc, char** argv) {
   fs::create_directories(folder);
   const fs::path original = folder / "original.bin", modified = folder / "modified.bin", patch = folder / "patch.ips";
 
-  std::printf("%-40s %5s %5s %8s %8s %8s %7s %7s %6s %7s\n", "case", "A MB", "B MB", "changed", "patch", "records",
-              "read ms", "diff ms", "ratio", "peak MB");
-  double worst = 0;
+  std::printf("%-43s %5s %5s %7s %7s | %-32s | %-39s\n", "", "", "", "", "", "disjoint", "layered");
+  std::printf("%-43s %5s %5s %7s %7s | %7s %6s %7s %9s | %7s %6s %7s %9s %6s\n", "case", "A MB", "B MB", "changed",
+              "read ms", "ms", "ratio", "peak MB", "patch", "ms", "time", "peak MB", "patch", "size");
+  double worstRead = 0, worstTime = 0, worstPeak = 0;
+  const double mb = static_cast<double>(kMegabyte);
   for (const Case& c : MakeCases()) {
     WriteFile(original, c.original);
     WriteFile(modified, c.modified);
-    std::vector<double> reads, diffs;
-    long peak = 0;
+    std::vector<double> reads;
     for (int round = 0; round < kRounds; ++round) {
       reads.push_back(Seconds([&] {
         ReadWhole(original);
         ReadWhole(modified);
       }));
     }
-    for (const Run& run : TimeDiffs(pakwright, original, modified, patch)) {
-      diffs.push_back(run.seconds);
-      peak = std::max(peak, run.peakKilobytes);
-    }
-    const double read = Median(reads), diff = Median(diffs);
-    worst = std::max(worst, diff / read);
-    const double mb = static_cast<double>(kMegabyte);
-    std::printf("%-40s %5.1f %5.1f %7.2fM %7.2fM %8zu %7.1f %7.1f %5.2fx %7.1f\n", c.name,
+    const double read = Median(reads) * 1e3;
+    const Figures disjoint = Measure(pakwright, original, modified, patch, "disjoint");
+    const Figures layered = Measure(pakwright, original, modified, patch, "layered");
+    const double files = static_cast<double>(c.original.size() + c.modified.size()) / mb;
+    worstRead = std::max(worstRead, disjoint.ms / read);
+    worstTime = std::max(worstTime, layered.ms / disjoint.ms);
+    worstPeak = std::max(worstPeak, layered.peakMb - files);
+    std::printf("%-43s %5.1f %5.1f %6.2fM %7.1f | %7.1f %5.2fx %7.1f %9ju | %7.1f %5.2fx %7.1f %9ju %5.1f%%\n", c.name,
                 static_cast<double>(c.original.size()) / mb, static_cast<double>(c.modified.size()) / mb,
-                static_cast<double>(ChangedBytes(c)) / mb, static_cast<double>(fs::file_size(patch)) / mb,
-                Records(patch), read * 1e3, diff * 1e3, diff / read, static_cast<double>(peak) / 1024.0);
+                static_cast<double>(ChangedBytes(c)) / mb, read, disjoint.ms, disjoint.ms / read, disjoint.peakMb,
+                disjoint.patch, layered.ms, layered.ms / disjoint.ms, layered.peakMb, layered.patch,
+                100.0 * (static_cast<double>(layered.patch) - static_cast<double>(disjoint.patch)) /
+                    static_cast<double>(disjoint.patch));
     std::fflush(stdout);
     if (!win32Build.empty()) underWine.push_back({c.name, TimeBothBuilds(pakwright, win32Build, original, modified, folder, kRounds)});
   }
-  std::printf("worst: %.2fx the read (goal at most 2x)\n", worst);
+  std::printf("worst: disjoint %.2fx the read (goal at most 2x); layered %.2fx the disjoint time (goal at most 1.5x), "
+              "%.1f MB over both files (goal at most 64 MB)\n",
+              worstRead, worstTime, worstPeak);
   if (!win32Build.empty()) PrintUnderWine(underWine, WineStartSeconds(win32Build, kRounds));
   fs::remove_all(folder);
   return 0;

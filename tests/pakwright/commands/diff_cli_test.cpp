@@ -103,3 +103,28 @@ TEST_F(DiffCommand, ReadsFromAPipe) {
   ASSERT_EQ(Run("diff game.bin /dev/stdin -o fix.ips <fixed.bin"), 0) << err_;
   EXPECT_FALSE(CheckPatch(ReadBytes("game.bin"), ReadBytes("fixed.bin"), ReadBytes("fix.ips")));
 }
+
+// Base runs under the records that differ, by default; --layout disjoint
+// for appliers that cannot take records over one another.
+TEST_F(DiffCommand, LaysRunsUnderOtherRecordsUnlessTheLayoutIsDisjoint) {
+  // 1,000 bytes cleared, but for ten that stay.
+  const std::string game(3000, 'x');
+  std::string cleared = game;
+  std::fill(cleared.begin() + 1000, cleared.begin() + 2000, '\0');
+  for (std::size_t at = 1050; at < 2000; at += 100) cleared[at] = 'x';
+  Write("game.bin", game);
+  Write("cleared.bin", cleared);
+  for (const char* arguments : {"diff game.bin cleared.bin -o fix.ips", "diff game.bin cleared.bin -o fix.ips --layout layered"}) {
+    ASSERT_EQ(Run(arguments), 0) << err_;
+    EXPECT_EQ(out_, "fix.ips: 11 records (1 run), 76 bytes\n10 bytes of its records are written over by later records\n");
+    EXPECT_FALSE(CheckPatch(ReadBytes("game.bin"), ReadBytes("cleared.bin"), ReadBytes("fix.ips")));
+  }
+  ASSERT_EQ(Run("inspect fix.ips"), 0) << err_;
+  EXPECT_TRUE(out_.ends_with("10 bytes of these records are written over by later records\n")) << out_;
+  // Apart: a run between each two bytes that stay.
+  ASSERT_EQ(Run("diff game.bin cleared.bin -o fix.ips --layout disjoint"), 0) << err_;
+  EXPECT_EQ(out_, "fix.ips: 11 records (11 runs), 96 bytes\n");
+  EXPECT_FALSE(CheckPatch(ReadBytes("game.bin"), ReadBytes("cleared.bin"), ReadBytes("fix.ips")));
+  ASSERT_EQ(Run("inspect fix.ips"), 0) << err_;
+  EXPECT_EQ(out_.find("written over"), std::string::npos) << out_;
+}

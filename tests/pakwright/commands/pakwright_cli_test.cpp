@@ -48,6 +48,8 @@ TEST_F(PakwrightCommand, UsageMistakesExitWithTwoNamingTheOption) {
        "--ips excludes --original"},
       {"make --program form.exe --out fix.exe --original a.bin", "--original requires --modified"},
       {"make --program form.exe --out fix.exe --ips fix.ips --keep-tail", "--keep-tail requires --original"},
+      {"make --program form.exe --out fix.exe --ips fix.ips --layout disjoint", "--layout requires --original"},
+      {"diff a.bin b.bin -o fix.ips --layout stacked", "--layout: Check stacked value in {"},
       {"diff a.bin -o fix.ips", "MODIFIED is required"},
       {"make --program form.exe --ips fix.ips --out fix.exe --colour red", "--colour"},
       {"make --program a --program b --ips fix.ips --out fix.exe", "--program: At Most 1 required but received 2"},
@@ -369,6 +371,25 @@ TEST_F(PakwrightCommand, MakeFromTheOriginalAndTheModifiedFileCarriesTheDiff) {
   // The program made so patches the original into the modified file.
   ASSERT_EQ(Run("apply fix.exe game.bin"), 0) << err_;
   EXPECT_EQ(Read("game.bin"), Read("fixed.bin"));
+}
+
+TEST_F(PakwrightCommand, MakeTakesTheLayoutOfItsDiff) {
+  std::string game(2000, 'x'), cleared = game;
+  std::fill(cleared.begin() + 500, cleared.begin() + 1500, '\0');
+  for (std::size_t at = 600; at < 1500; at += 100) cleared[at] = 'x';
+  Write("game.bin", game);
+  Write("fixed.bin", cleared);
+  for (const char* layout : {"layered", "disjoint"}) {
+    ASSERT_EQ(Run(std::string("diff game.bin fixed.bin -o diff.ips --layout ") + layout), 0) << err_;
+    ASSERT_EQ(Run(std::string("make --program form.exe --original game.bin --modified fixed.bin --out fix.exe "
+                              "--layout ") + layout),
+              0)
+        << err_;
+    EXPECT_TRUE(Read("fix.exe").ends_with(std::string(4, '\0') + Read("diff.ips"))) << layout;
+    ASSERT_EQ(Run("apply fix.exe game.bin"), 0) << err_;
+    EXPECT_EQ(Read("game.bin"), cleared) << layout;
+    Write("game.bin", game);
+  }
 }
 
 TEST_F(PakwrightCommand, MakeFromTwoFilesRefusesWhatDiffRefuses) {

@@ -1,6 +1,8 @@
-// pakwright diff: the smallest IPS patch, checked by applying it with the
-// engine "Patch!" runs and against the smallest patch found by trying
-// every layout of records.
+// pakwright diff --layout disjoint: the smallest IPS patch of records that
+// never overlap, checked by applying it with the engine "Patch!" runs and
+// against the smallest patch found by trying every such layout. (The
+// default layout, over two layers, is tested in layered_diff_test.cpp; the
+// cases here that need no layout, refusals and warnings, run it.)
 
 #include "diff/ips_diff.h"
 
@@ -37,10 +39,12 @@ std::string Show(const Layout& layout) {
   return text.empty() ? " (none)" : text;
 }
 
-// The diff's patch, which the engine must turn original into modified with.
+// The disjoint diff's patch, which the engine must turn original into
+// modified with.
 Bytes Diff(const Bytes& original, const Bytes& modified, const IpsLimits& limits = {}, bool keepTail = false) {
   DiffOptions options;
   options.keepTail = keepTail;
+  options.layout = DiffLayout::kDisjoint;
   const IpsDiff diff = DiffIps(original, modified, options, limits);
   const auto problem = CheckPatch(original, modified, diff.patch);
   EXPECT_FALSE(problem) << *problem;
@@ -414,4 +418,48 @@ TEST(DiffIps, ChangesPastTheLastReachableOffsetAreRefused) {
   const Bytes grown(kReach + 1, 0);
   EXPECT_THROW(DiffIps(Bytes(10, 0), grown, {}), Refusal);
   EXPECT_NO_THROW(DiffIps(Bytes(10, 0), Bytes(kReach, 0), {}));
+}
+
+// A group tens of thousands of bytes long under short records: the search
+// keeps only its last steps in full, and must still trace the best layout
+// back from the end.
+TEST(DiffIps, LongGroupsUnderShortRecordsMatchTheReference) {
+  std::mt19937 random(77);
+  for (int round = 0; round < 6; ++round) {
+    const std::size_t size = 30000 + random() % 10000;
+    Bytes original = Pattern(size, static_cast<std::uint32_t>(round));
+    for (auto& byte : original) byte %= 3;
+    Bytes modified = original;
+    // Changes close enough together that the file is one group: single
+    // bytes, short fills and stretches of new data.
+    for (std::size_t at = 0; at < size; at += 1 + random() % 4) {
+      const std::size_t length = random() % 3 == 0 ? 1 + random() % 12 : 1;
+      const auto value = static_cast<std::uint8_t>(3 + random() % 2);
+      for (std::size_t i = at; i < std::min(size, at + length); ++i) {
+        modified[i] = random() % 2 ? value : static_cast<std::uint8_t>(3 + random() % 3);
+      }
+      at += length;
+    }
+    const IpsLimits limits = Limits(3 + random() % 30, 1 + random() % size, 65535);
+    const Layout layout = diff_oracle::RecordsOf(Diff(original, modified, limits));
+    ASSERT_EQ(layout, diff_oracle::Reference(original, modified, limits)) << "round " << round;
+  }
+}
+
+// A group of more stretches than the diff holds at once (every other byte
+// of 2.2 MB changed) is scanned again when it is solved: the patch is the
+// smallest, records of 65,535 bytes from one changed byte to the next but
+// one record length on.
+TEST(DiffIps, AGroupOfMillionsOfStretchesIsSolvedWhole) {
+  constexpr std::size_t kChanged = 1100000;
+  const Bytes original(2 * kChanged, 0);
+  Bytes modified = original;
+  for (std::size_t i = 0; i < kChanged; ++i) modified[2 * i] = 1;
+  const IpsDiff diff = DiffIps(original, modified, {});
+  EXPECT_FALSE(CheckPatch(original, modified, diff.patch));
+  // Each record writes 65,535 bytes, starting 65,536 after the one before;
+  // the last ends at the last changed byte.
+  const std::size_t records = (2 * kChanged + 65535) / 65536;
+  EXPECT_EQ(diff.records, records);
+  EXPECT_EQ(diff.patch.size(), 8 + 5 * records + (2 * kChanged - 1) - (records - 1));
 }

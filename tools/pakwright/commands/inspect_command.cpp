@@ -12,7 +12,8 @@ Command AddInspectCommand(CLI::App& pakwright) {
   CLI::App* inspect = pakwright.add_subcommand("inspect", "lists the records a patch program or IPS patch writes");
   inspect->footer(
       "One line per record, in payload order: number, offset, last byte written\n"
-      "(hex), bytes written, kind. A broken patch is listed up to the fault,\n"
+      "(hex), bytes written, kind; then how many of the bytes written are written\n"
+      "over by later records, if any. A broken patch is listed up to the fault,\n"
       "which is named with its offset (exit code 1).");
   auto file = std::make_shared<std::string>();
   inspect->add_option("FILE", *file, "the patch program or IPS patch")->required()->type_name("");

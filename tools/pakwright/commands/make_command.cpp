@@ -9,6 +9,7 @@
 #include <string>
 
 #include "commands/commands.h"
+#include "commands/layout_option.h"
 #include "files/input_file.h"
 #include "files/output_file.h"
 #include "files/shipped_files.h"
@@ -29,6 +30,7 @@ struct MakeOptions {
   std::string original;
   std::string modified;
   bool keepTail = false;
+  DiffLayout layout = DiffLayout::kLayered;
   std::string out;
   std::string date;
   std::string picture;
@@ -117,7 +119,8 @@ int RunMake(const MakeOptions& options) {
     request.patch = PatchFromIps{{ips, *ipsBytes}};
     if (expectFile) request.expect = NamedInput{expect, expectFile->Bytes()};
   } else {
-    request.patch = PatchFromFiles{{original, originalFile->Bytes()}, {modified, modifiedFile->Bytes()}, options.keepTail};
+    request.patch = PatchFromFiles{
+        {original, originalFile->Bytes()}, {modified, modifiedFile->Bytes()}, options.keepTail, options.layout};
   }
   request.date = date;
   request.picture = NamedIfRead(picture, pictureBytes);
@@ -181,6 +184,7 @@ Command AddMakeCommand(CLI::App& pakwright) {
   make->add_flag("--keep-tail", options->keepTail, "as for diff: allows a shorter --modified")
       ->needs(original)
       ->option_text(" ");
+  AddLayoutOption(*make, options->layout)->needs(original);
   make->add_option("--out", options->out, "the patch program, e.g. dist/fix.exe")
       ->required()
       ->type_name("FILE");

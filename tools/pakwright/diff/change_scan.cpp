@@ -87,12 +87,14 @@ Word BlockMask(std::int64_t block, Found found) {
 }  // namespace
 
 template <typename Word>
-ChangeScanOf<Word>::ChangeScanOf(ByteSpan original, ByteSpan modified)
+ChangeScanOf<Word>::ChangeScanOf(ByteSpan original, ByteSpan modified, std::int64_t from)
     : original_(original.data()),
       modified_(modified.data()),
       common_(static_cast<std::int64_t>(std::min(original.size(), modified.size()))),
       size_(static_cast<std::int64_t>(modified.size())),
-      grows_(modified.size() > original.size()) {}
+      grows_(modified.size() > original.size()),
+      from_(from),
+      block_(from / kBlock<Word> * kBlock<Word>) {}
 
 template <typename Word>
 Word ChangeScanOf<Word>::Mask(std::int64_t block) const {
@@ -130,7 +132,8 @@ template <typename Word>
 Span ChangeScanOf<Word>::Find() {
   if (!started_) {
     started_ = true;
-    mask_ = ahead_ = size_ > 0 ? Mask(0) : 0;
+    mask_ = block_ < size_ ? Mask(block_) : 0;
+    ahead_ = mask_ & (~Word{0} << (from_ - block_));
   }
   for (int empty = 0; ahead_ == 0; ++empty) {
     block_ += kBlock<Word>;

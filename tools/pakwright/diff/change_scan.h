@@ -29,8 +29,11 @@ struct Span {
 template <typename Word>
 class ChangeScanOf {
  public:
-  // Both views must outlive the scan.
-  ChangeScanOf(ByteSpan original, ByteSpan modified);
+  // A scan of nothing.
+  ChangeScanOf() = default;
+  // Both views must outlive the scan. It starts at byte from: a stretch
+  // that begins before it is found from there on.
+  ChangeScanOf(ByteSpan original, ByteSpan modified, std::int64_t from = 0);
 
   // Sets span to the next maximal stretch of bytes to write, in file
   // order; false once there is none left.
@@ -62,14 +65,15 @@ class ChangeScanOf {
   // written, or one at or past MODIFIED's end.
   std::int64_t LeapFrom(std::int64_t from) const;
 
-  const std::uint8_t* original_;
-  const std::uint8_t* modified_;
-  std::int64_t common_;  // bytes both files hold
-  std::int64_t size_;    // MODIFIED's
-  bool grows_;
-  std::int64_t block_ = 0;  // the block looked at
-  Word mask_ = 0;           // its mask
-  Word ahead_ = 0;          // its bits not yet returned in a stretch
+  const std::uint8_t* original_ = nullptr;
+  const std::uint8_t* modified_ = nullptr;
+  std::int64_t common_ = 0;  // bytes both files hold
+  std::int64_t size_ = 0;    // MODIFIED's
+  bool grows_ = false;
+  std::int64_t from_ = 0;
+  std::int64_t block_ = 0;   // the block looked at
+  Word mask_ = 0;            // its mask
+  Word ahead_ = 0;           // its bits not yet returned in a stretch
   bool started_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include "diff/change_scan.h"
 #include "diff/few_bytes.h"
 #include "diff/optimal_records.h"
+#include "diff/patch_layout.h"
 #include "files/huge_pages.h"
 #include "files/untouched_memory.h"
 #include "refusal.h"
@@ -32,7 +33,7 @@ void Encode(std::span<const DiffRecord> records, const std::uint8_t* modified, I
     if (record.run) {
       PutBig(out + 3, 0, 2);
       PutBig(out + 5, record.length, 2);
-      out[7] = modified[record.start];
+      out[7] = record.value;
       out += 8;
       ++diff.runs;
     } else {
@@ -69,16 +70,9 @@ IpsDiff DiffIps(ByteSpan original, ByteSpan modified, const DiffOptions& options
     PreferHugePages(diff.patch.data(), diff.patch.capacity());
   }
   diff.patch = {'P', 'A', 'T', 'C', 'H'};
+  PatchLayout layout(original, modified, limits, options.layout,
+                     [&](std::span<const DiffRecord> records) { Encode(records, modified.data(), diff); });
   ChangeScan scan(original, modified);
-  OptimalRecords optimum;
-  std::vector<Span> group;
-  std::vector<DiffRecord> records;
-  const auto solveGroup = [&] {
-    records.clear();
-    optimum.Solve(group, modified.data(), limits, records);
-    Encode(records, modified.data(), diff);
-    group.clear();
-  };
   for (Span span{}; scan.Next(span);) {
     if (span.end > limits.Reach()) {
       const std::int64_t first = std::max(span.start, limits.Reach());
@@ -88,13 +82,10 @@ IpsDiff DiffIps(ByteSpan original, ByteSpan modified, const DiffOptions& options
                     std::to_string(limits.maxLength) + " bytes at most, up to " +
                     OffsetText(static_cast<std::size_t>(limits.Reach() - 1)));
     }
-    if (!group.empty() && span.start - group.back().end > kWidestBridge &&
-        CanSolveApart(modified.data(), group.back().end, span.start, limits)) {
-      solveGroup();
-    }
-    group.push_back(span);
+    layout.Add(span);
   }
-  if (!group.empty()) solveGroup();
+  layout.Finish();
+  diff.overwritten = static_cast<std::size_t>(layout.Overwritten());
   diff.patch.insert(diff.patch.end(), {'E', 'O', 'F'});
 
   if (tail > 0) {

@@ -42,6 +42,23 @@ constexpr std::int64_t kCheapBridge = 5;
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
+// A piece as Trace reads it: its last boundary, its record's start and its
+// step, in one word (offsets stay below 2^28).
+constexpr int kOffsetBits = 28;
+constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << kOffsetBits) - 1;
+
+std::uint64_t TrailOf(std::int64_t x1, std::int64_t from, std::uint8_t step) {
+  return static_cast<std::uint64_t>(x1) | static_cast<std::uint64_t>(from) << kOffsetBits |
+         std::uint64_t{step} << (2 * kOffsetBits);
+}
+std::int64_t TrailEnd(std::uint64_t trail) { return static_cast<std::int64_t>(trail & kOffsetMask); }
+std::int64_t TrailFrom(std::uint64_t trail) { return static_cast<std::int64_t>(trail >> kOffsetBits & kOffsetMask); }
+std::uint8_t TrailStep(std::uint64_t trail) { return static_cast<std::uint8_t>(trail >> (2 * kOffsetBits)); }
+
+// The window and the candidates are cut down once this many entries before
+// them are dead, and they are at least half of what is held.
+constexpr std::size_t kForgetAfter = 4096;
+
 // Whether four equal bytes follow one another anywhere in [from, to).
 bool HasFourEqual(const std::uint8_t* bytes, std::int64_t from, std::int64_t to) {
   const auto word = [&](std::int64_t at) {
@@ -85,7 +102,34 @@ void OptimalRecords::Solve(std::span<const Span> spans, const std::uint8_t* modi
                            std::vector<DiffRecord>& records) {
   modified_ = modified;
   limits_ = limits;
-  if (!SolveSimple(spans, records)) SolveGeneral(spans, records);
+  if (SolveSimple(spans, records)) return;
+  std::size_t next = 0;
+  SolveGeneral(spans.front().start, spans.back().end,
+               [&](Span& span) {
+                 if (next == spans.size()) return false;
+                 span = spans[next++];
+                 return true;
+               },
+               records);
+}
+
+void OptimalRecords::Solve(ChangeScan scan, std::int64_t end, const std::uint8_t* modified, const IpsLimits& limits,
+                           std::vector<DiffRecord>& records) {
+  modified_ = modified;
+  limits_ = limits;
+  Span first{};
+  if (!scan.Next(first)) return;
+  bool pending = true;
+  SolveGeneral(first.start, end,
+               [&](Span& span) {
+                 if (pending) {
+                   span = first;
+                   pending = false;
+                   return true;
+                 }
+                 return scan.Next(span) && span.start < end;
+               },
+               records);
 }
 
 bool OptimalRecords::SolveSimple(std::span<const Span> spans, std::vector<DiffRecord>& records) const {
@@ -100,18 +144,18 @@ bool OptimalRecords::SolveSimple(std::span<const Span> spans, std::vector<DiffRe
   std::int64_t from = first;
   for (std::size_t i = 0; i < spans.size(); ++i) {
     if (i + 1 < spans.size() && spans[i + 1].start - spans[i].end <= kCheapBridge) continue;
-    records.push_back({from, static_cast<std::int32_t>(spans[i].end - from), false});
+    records.push_back({from, static_cast<std::int32_t>(spans[i].end - from), false, 0});
     if (i + 1 < spans.size()) from = spans[i + 1].start;
   }
   return true;
 }
 
-void OptimalRecords::SolveGeneral(std::span<const Span> spans, std::vector<DiffRecord>& records) {
-  const std::int64_t first = spans.front().start;
+template <class NextSpan>
+void OptimalRecords::SolveGeneral(std::int64_t first, std::int64_t end, NextSpan nextSpan,
+                                  std::vector<DiffRecord>& records) {
   // The first record may start a byte early, for "EOF", or at the last
   // offset a record may start at.
   const std::int64_t start = first == 0 ? 0 : std::min(first - 1, limits_.lastStart);
-  const std::int64_t end = spans.back().end;
   const std::uint8_t* const modified = modified_;
   Reset(start);
   // The stretch of equal modified bytes [runStart, runEnd) looked at last,
@@ -133,7 +177,7 @@ void OptimalRecords::SolveGeneral(std::span<const Span> spans, std::vector<DiffR
     runEnd = FirstOther(modified, value, at + 1, end);
   };
 
-  for (const Span& span : spans) {
+  for (Span span{}; nextSpan(span);) {
     if (span.start > cursor_) Append(Step::kSkip, span.start, WeightAt(cursor_), 0, 0);
     std::int64_t at = span.start;
     while (at < span.end) {
@@ -170,11 +214,37 @@ void OptimalRecords::SolveGeneral(std::span<const Span> spans, std::vector<DiffR
 
 void OptimalRecords::Reset(std::int64_t start) {
   pieces_.clear();
+  dropped_ = 0;
+  plateaus_.clear();
+  trail_.clear();
   candidates_.clear();
   firstCandidate_ = 0;
-  pieces_.push_back({start - 1, start, 0, 0, 0, 0, 0, Step::kStart});
+  sinceForgetting_ = 0;
+  pieces_.push_back({start - 1, start, 0, 0, 0, 0, Step::kStart});
+  plateaus_.push_back({0, 0});
+  trail_.push_back(TrailOf(start, 0, static_cast<std::uint8_t>(Step::kStart)));
   cursor_ = start;
   Offer(pieces_.back());
+}
+
+void OptimalRecords::Forget() {
+  // Looked at once every so many pieces.
+  if (++sinceForgetting_ < kForgetAfter) return;
+  sinceForgetting_ = 0;
+  // The steps look at boundaries from cursor_ - maxLength on.
+  const std::int64_t oldest = cursor_ - limits_.maxLength - 2;
+  const auto live = std::lower_bound(pieces_.begin(), pieces_.end(), oldest,
+                                     [](const Piece& piece, std::int64_t at) { return piece.x1 < at; });
+  const auto dead = static_cast<std::size_t>(live - pieces_.begin());
+  if (dead >= kForgetAfter && 2 * dead >= pieces_.size()) {
+    pieces_.erase(pieces_.begin(), live);
+    dropped_ += dead;
+    while (plateaus_.size() > 1 && plateaus_[1].head <= dropped_) plateaus_.pop_front();
+  }
+  if (firstCandidate_ >= kForgetAfter && 2 * firstCandidate_ >= candidates_.size()) {
+    candidates_.erase(candidates_.begin(), candidates_.begin() + static_cast<std::ptrdiff_t>(firstCandidate_));
+    firstCandidate_ = 0;
+  }
 }
 
 void OptimalRecords::WriteRequired(std::int64_t to, bool flat, std::int64_t flatStart) {
@@ -231,7 +301,7 @@ OptimalRecords::RunChoice OptimalRecords::RunEndingAt(std::int64_t x, std::int64
   if (first != earliest) return {WeightAt(first) + kRunRecord, 0, x, Step::kRun, LatestEqual(first)};
 
   // The run reaches back a whole window: its weight follows f there.
-  const Piece& piece = pieces_[PieceAt(first)];
+  const Piece& piece = PieceNumbered(PieceAt(first));
   if (piece.slope == 1 && first < piece.x1) {
     std::int64_t last = piece.x1 - 1;
     if (limits_.forbiddenStart > first && limits_.forbiddenStart <= last) last = limits_.forbiddenStart - 1;
@@ -258,17 +328,22 @@ void OptimalRecords::Append(Step step, std::int64_t x1, std::int64_t a, std::uin
   Piece& last = pieces_.back();
   if (last.step == step && last.slope == slope && last.a == a && last.from == from) {
     last.x1 = x1;
+    trail_.back() = TrailOf(x1, from, static_cast<std::uint8_t>(step));
   } else {
-    const auto index = static_cast<std::uint32_t>(pieces_.size());
-    Piece piece{x0, x1, a, from, index, index, slope, step};
+    const auto index = static_cast<std::uint32_t>(dropped_ + pieces_.size());
+    Piece piece{x0, x1, a, from, index, slope, step};
     if (slope == 0 && a == lastWeight) {
       piece.plateauHead = last.plateauHead;
-      pieces_[piece.plateauHead].plateauLast = index;
+      plateaus_.back().last = index;
+    } else {
+      plateaus_.push_back({index, index});
     }
     pieces_.push_back(piece);
+    trail_.push_back(TrailOf(x1, from, static_cast<std::uint8_t>(step)));
   }
   cursor_ = x1;
   Offer(pieces_.back());
+  Forget();
 }
 
 void OptimalRecords::Offer(const Piece& piece) {
@@ -286,23 +361,24 @@ void OptimalRecords::Offer(const Piece& piece) {
 
 std::size_t OptimalRecords::PieceAt(std::int64_t boundary) const {
   // Most look-ups are for the boundary just solved.
-  if (boundary > pieces_.back().x0) return pieces_.size() - 1;
+  if (boundary > pieces_.back().x0) return dropped_ + pieces_.size() - 1;
   const auto it = std::lower_bound(pieces_.begin(), pieces_.end(), boundary,
                                    [](const Piece& piece, std::int64_t at) { return piece.x1 < at; });
-  return static_cast<std::size_t>(it - pieces_.begin());
+  return dropped_ + static_cast<std::size_t>(it - pieces_.begin());
 }
 
 std::int64_t OptimalRecords::WeightAt(std::int64_t boundary) const {
-  const Piece& piece = pieces_[PieceAt(boundary)];
+  const Piece& piece = PieceNumbered(PieceAt(boundary));
   return piece.a + piece.slope * boundary * kByte;
 }
 
 std::int64_t OptimalRecords::LatestEqual(std::int64_t boundary) const {
-  const std::size_t index = PieceAt(boundary);
-  const Piece& piece = pieces_[index];
+  const Piece& piece = PieceNumbered(PieceAt(boundary));
   if (piece.slope == 1 && boundary < piece.x1) return boundary;
   // The last allowed start on the level stretch.
-  std::int64_t last = pieces_[pieces_[piece.plateauHead].plateauLast].x1;
+  const auto plateau = std::lower_bound(plateaus_.begin(), plateaus_.end(), piece.plateauHead,
+                                        [](const Plateau& p, std::uint32_t head) { return p.head < head; });
+  std::int64_t last = PieceNumbered(plateau->last).x1;
   last = std::min(last, limits_.lastStart);
   if (last == limits_.forbiddenStart) --last;
   return last;
@@ -310,22 +386,27 @@ std::int64_t OptimalRecords::LatestEqual(std::int64_t boundary) const {
 
 void OptimalRecords::Trace(std::int64_t end, std::vector<DiffRecord>& records) {
   const std::size_t first = records.size();
-  std::size_t index = pieces_.size() - 1;
+  std::size_t index = trail_.size() - 1;
+  // A piece begins where the one before it ends (the first, the start,
+  // is never passed).
+  const auto startOf = [&](std::size_t at) { return TrailEnd(trail_[at - 1]); };
   for (std::int64_t x = end;;) {
-    while (pieces_[index].x0 >= x) --index;
-    const Piece& piece = pieces_[index];
-    if (piece.step == Step::kStart) break;
-    switch (piece.step) {
+    while (index > 0 && startOf(index) >= x) --index;
+    const auto step = static_cast<Step>(TrailStep(trail_[index]));
+    const std::int64_t from = TrailFrom(trail_[index]);
+    if (step == Step::kStart) break;
+    switch (step) {
       case Step::kSkip:
-        x = piece.x0;
+        x = startOf(index);
         break;
       case Step::kPlain:
       case Step::kRun:
-        records.push_back({piece.from, static_cast<std::int32_t>(x - piece.from), piece.step == Step::kRun});
-        x = piece.from;
+        records.push_back({from, static_cast<std::int32_t>(x - from), step == Step::kRun, modified_[from]});
+        x = from;
         break;
       case Step::kLaggedRun:
-        records.push_back({x - limits_.maxLength, static_cast<std::int32_t>(limits_.maxLength), true});
+        records.push_back({x - limits_.maxLength, static_cast<std::int32_t>(limits_.maxLength), true,
+                           modified_[x - limits_.maxLength]});
         x -= limits_.maxLength;
         break;
       case Step::kStart:

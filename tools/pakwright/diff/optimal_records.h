@@ -18,9 +18,12 @@
 //
 // The work grows with the number of stretches and of places where the
 // cheapest choice changes, not with the bytes: a stretch is one step, and a
-// long one a step per maxLength.
+// long one a step per maxLength. The memory too, at 8 bytes a step: the
+// search keeps in full only the steps of the last maxLength bytes, and of
+// the others what tracing the records back needs.
 
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <vector>
 
@@ -31,7 +34,8 @@
 struct DiffRecord {
   std::int64_t start;
   std::int32_t length;  // at most maxLength, which an IPS record's 2 bytes hold
-  bool run;             // all length bytes equal MODIFIED's byte at start
+  bool run;             // length bytes of value; a plain record writes MODIFIED's
+  std::uint8_t value;
 };
 
 // A plain record bridging this many bytes that need no change costs no
@@ -59,6 +63,10 @@ class OptimalRecords {
   // end. Throws std::logic_error should the search fail itself.
   void Solve(std::span<const Span> spans, const std::uint8_t* modified, const IpsLimits& limits,
              std::vector<DiffRecord>& records);
+  // The same for a group too long to hold its stretches: scan gives them
+  // from the group's first one on, and end is the last one's end.
+  void Solve(ChangeScan scan, std::int64_t end, const std::uint8_t* modified, const IpsLimits& limits,
+             std::vector<DiffRecord>& records);
 
  private:
   enum class Step : std::uint8_t {
@@ -69,16 +77,21 @@ class OptimalRecords {
     kLaggedRun,  // a run record of maxLength bytes ends here
   };
   // The cheapest way to write everything up to each boundary in (x0, x1]:
-  // its weight is a + slope * x * kByte (see the .cpp).
+  // its weight is a + slope * x * kByte (see the .cpp). Pieces are numbered
+  // from the group's start; plateauHead is such a number.
   struct Piece {
     std::int64_t x0;
     std::int64_t x1;
     std::int64_t a;
     std::int64_t from;
     std::uint32_t plateauHead;  // first piece of the stretch of equal weight this one ends
-    std::uint32_t plateauLast;  // on a head: the last piece of that stretch
     std::uint8_t slope;
     Step step;
+  };
+  // A stretch of equal weight: its first piece and, so far, its last.
+  struct Plateau {
+    std::uint32_t head;
+    std::uint32_t last;
   };
   // A boundary a plain record may start at, and its weight less its
   // position's.
@@ -95,12 +108,19 @@ class OptimalRecords {
   };
 
   bool SolveSimple(std::span<const Span> spans, std::vector<DiffRecord>& records) const;
-  void SolveGeneral(std::span<const Span> spans, std::vector<DiffRecord>& records);
+  // nextSpan(span) gives the group's stretches in order, false after the
+  // last; first and end are the first one's start and the last one's end.
+  template <class NextSpan>
+  void SolveGeneral(std::int64_t first, std::int64_t end, NextSpan nextSpan, std::vector<DiffRecord>& records);
   void Reset(std::int64_t start);
   void WriteRequired(std::int64_t to, bool flat, std::int64_t flatStart);
   RunChoice RunEndingAt(std::int64_t x, std::int64_t to, std::int64_t flatStart);
   void Append(Step step, std::int64_t x1, std::int64_t a, std::uint8_t slope, std::int64_t from);
   void Offer(const Piece& piece);
+  // The piece numbered index, which must lie in the window kept.
+  const Piece& PieceNumbered(std::size_t index) const { return pieces_[index - dropped_]; }
+  // Drops the pieces and candidates no later step can look at.
+  void Forget();
   std::size_t PieceAt(std::int64_t boundary) const;
   std::int64_t WeightAt(std::int64_t boundary) const;
   std::int64_t LatestEqual(std::int64_t boundary) const;
@@ -109,7 +129,14 @@ class OptimalRecords {
   const std::uint8_t* modified_ = nullptr;
   IpsLimits limits_;
   std::int64_t cursor_ = 0;  // the boundary everything before is solved to
+  // The pieces whose boundaries the steps still look at (those of the last
+  // maxLength bytes and a few more), from number dropped_ on.
   std::vector<Piece> pieces_;
+  std::size_t dropped_ = 0;
+  std::deque<Plateau> plateaus_;  // by head, from those the window's pieces end
+  // Every piece's end, start and step, packed: what Trace needs.
+  std::deque<std::uint64_t> trail_;
   std::vector<Candidate> candidates_;
   std::size_t firstCandidate_ = 0;
+  std::size_t sinceForgetting_ = 0;
 };

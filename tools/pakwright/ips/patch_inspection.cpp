@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "count_text.h"
+#include "ips/overwritten_bytes.h"
 #include "ips/program_identity.h"
 #include "patch/ips_walk.h"
 #include "patch/patch_in_file.h"
@@ -51,6 +52,12 @@ Inspection InspectPatchProgram(ByteSpan file, const std::string& name) {
     std::snprintf(line, sizeof line, "%6zu  %6s  %10s  %5zu  %s\n", i + 1, HexText(record.offset).c_str(), end.c_str(),
                   count, kind.c_str());
     out += line;
+  }
+  // Appliers that write records apart from one another, not in order,
+  // would get these bytes wrong.
+  if (const std::uint64_t overwritten = OverwrittenBytes(walk.records); overwritten > 0) {
+    out += CountText(static_cast<std::size_t>(overwritten), "byte") + " of these records " + (overwritten == 1 ? "is" : "are") +
+           " written over by later records\n";
   }
   if (!walk.complete) inspection.problem = walk.problem;
   const std::size_t end = header + walk.end;

@@ -26,7 +26,7 @@ ThePatch PatchOf(const MakeRequest& request, Bytes& held, std::vector<std::strin
   const PatchFromFiles& files = std::get<PatchFromFiles>(request.patch);
   if (request.stepBegins) request.stepBegins(MakeStep::Diff);
   IpsDiff diff = CheckedDiff(files.original.bytes, files.modified.bytes,
-                             {files.keepTail, files.original.name, files.modified.name});
+                             {files.keepTail, files.original.name, files.modified.name, files.layout});
   warnings.insert(warnings.end(), diff.warnings.begin(), diff.warnings.end());
   held = std::move(diff.patch);
   return {"the patch from " + files.original.name + " to " + files.modified.name, held};

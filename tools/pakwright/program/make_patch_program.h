@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "diff/patch_layout.h"
 #include "patch/byte_view.h"
 #include "patch/content_identity.h"
 #include "picture/picture_scaling.h"
@@ -28,6 +29,7 @@ struct PatchFromFiles {
   NamedInput original;
   NamedInput modified;
   bool keepTail = false;  // allows a shorter modified file
+  DiffLayout layout = DiffLayout::kLayered;
 };
 
 // Where the outputs go: the patch program, and its side files named after
