@@ -15,6 +15,8 @@
 # FORM_SNAPSHOT_WINE=1 takes the win32 build's pakwright.exe and
 # xmrender.exe instead, under Wine: their snapshot must be the Linux
 # tools' to the byte, messages included (the paths are the ones given).
+# FORM_SNAPSHOT_LAYOUT=disjoint makes the diffs in that layout, to compare
+# with a snapshot of a tree whose diff knew only it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(mkdir -p "$1" && cd "$1" && pwd)
@@ -31,6 +33,8 @@ if [ -n "${FORM_SNAPSHOT_WINE:-}" ]; then
   xmrender=(wine "$win32/tools/xmrender/xmrender.exe")
 fi
 shared=$root/../shared/xm
+layout=()
+[ -n "${FORM_SNAPSHOT_LAYOUT:-}" ] && layout=(--layout "$FORM_SNAPSHOT_LAYOUT")
 
 rm -rf "$out/inputs" "$out/outputs"
 mkdir -p "$out/inputs" "$out/outputs"
@@ -94,14 +98,14 @@ run() {  # name, then the command: its exit code, standard output and error kept
 
 for pair in "$in"/b-*.bin; do
   kind=$(basename "$pair" .bin)
-  run "diff-$kind" "${pakwright[@]}" diff "$in/a.bin" "$pair" -o "diff-$kind.ips"
+  run "diff-$kind" "${pakwright[@]}" diff "${layout[@]}" "$in/a.bin" "$pair" -o "diff-$kind.ips"
   run "inspect-$kind" "${pakwright[@]}" inspect "diff-$kind.ips"
   cp "$in/a.bin" "apply-$kind.bin"
   run "apply-$kind" "${pakwright[@]}" apply "diff-$kind.ips" "apply-$kind.bin"
 done
-run diff-identical "${pakwright[@]}" diff "$in/a.bin" "$in/a.bin" -o diff-identical.ips
-run diff-shorter "${pakwright[@]}" diff "$in/b-growth.bin" "$in/a.bin" -o diff-shorter.ips
-run diff-keep-tail "${pakwright[@]}" diff "$in/b-growth.bin" "$in/a.bin" -o diff-keep-tail.ips --keep-tail
+run diff-identical "${pakwright[@]}" diff "${layout[@]}" "$in/a.bin" "$in/a.bin" -o diff-identical.ips
+run diff-shorter "${pakwright[@]}" diff "${layout[@]}" "$in/b-growth.bin" "$in/a.bin" -o diff-shorter.ips
+run diff-keep-tail "${pakwright[@]}" diff "${layout[@]}" "$in/b-growth.bin" "$in/a.bin" -o diff-keep-tail.ips --keep-tail
 
 if [ -f "$in/form.exe" ]; then
   date='12/25/2026 9:30:00'
@@ -109,7 +113,7 @@ if [ -f "$in/form.exe" ]; then
   run make-plain "${pakwright[@]}" make --program "$in/form.exe" --ips diff-b-scattered.ips --date "$date" \
     --out make-plain/fix.exe
   page=(); [ -f "$in/form.html" ] && page=(--page "$in/form.html")
-  run make-full "${pakwright[@]}" make "${page[@]}" --program "$in/form.exe" --original "$in/a.bin" --modified "$in/b-fills.bin" \
+  run make-full "${pakwright[@]}" make "${layout[@]}" "${page[@]}" --program "$in/form.exe" --original "$in/a.bin" --modified "$in/b-fills.bin" \
     --date "$date" --picture "$in/picture.png" --music "$in/demo.xm" --text "$in/info.txt" \
     --out make-full/fix.exe $([ -f "$in/form.html" ] && echo --html)
   run make-fit "${pakwright[@]}" make --program "$in/form.exe" --ips diff-b-cleared.ips --date "$date" \
