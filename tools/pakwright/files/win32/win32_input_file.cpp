@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-
 #include "console/win32/wide_text.h"
+#include "files/win32/content_state.h"
 #include "files/win32/last_reason.h"
 #include "refusal.h"
 
@@ -11,25 +11,6 @@ namespace {
 
 [[noreturn]] void CannotRead(const std::string& path, const std::string& reason) {
   throw Refusal("cannot read " + path + ": " + reason);
-}
-
-// What shows that a file changed: its size and the times of its last
-// write and of its last change.
-struct ContentState {
-  std::int64_t size;
-  std::int64_t written;
-  std::int64_t changed;
-  bool operator==(const ContentState&) const = default;
-};
-
-bool StateOf(HANDLE file, ContentState& state) {
-  LARGE_INTEGER size{};
-  FILE_BASIC_INFO times{};
-  if (!GetFileSizeEx(file, &size) || !GetFileInformationByHandleEx(file, FileBasicInfo, &times, sizeof times)) {
-    return false;
-  }
-  state = {size.QuadPart, times.LastWriteTime.QuadPart, times.ChangeTime.QuadPart};
-  return true;
 }
 
 // A file mapped while pakwright works on it. Windows lets no program cut

@@ -10,6 +10,7 @@
 
 #include "console/utf8_path.h"
 #include "console/win32/wide_text.h"
+#include "files/win32/content_state.h"
 #include "files/interrupt_cleanup.h"
 #include "files/win32/open_temporaries.h"
 #include "files/win32/last_reason.h"
@@ -138,24 +139,6 @@ void CloseWritten(HANDLE file, const std::string& temporary, const std::string& 
     RemoveTemporary(temporary);
     CannotWrite(path, error);
   }
-}
-
-// What shows that a file changed while it was copied.
-struct ContentState {
-  std::int64_t size;
-  std::int64_t written;
-  std::int64_t changed;
-  bool operator==(const ContentState&) const = default;
-};
-
-bool StateOf(HANDLE file, ContentState& state) {
-  LARGE_INTEGER size{};
-  FILE_BASIC_INFO times{};
-  if (!GetFileSizeEx(file, &size) || !GetFileInformationByHandleEx(file, FileBasicInfo, &times, sizeof times)) {
-    return false;
-  }
-  state = {size.QuadPart, times.LastWriteTime.QuadPart, times.ChangeTime.QuadPart};
-  return true;
 }
 
 // A name for a file kept aside that no file has yet.
