@@ -35,6 +35,15 @@ function edited(original) {
   return modified;
 }
 
+function cleared(original) {
+  const modified = Buffer.from(original);
+  for (let start = 3000; start + 4000 < modified.length; start += 40000) {
+    modified.fill(0, start, start + 4000);
+    for (let at = start + 50; at < start + 4000; at += 397) modified[at] = original[at] | 1;
+  }
+  return modified;
+}
+
 // The inputs, written once into the folder the page and pakwright take
 // them from.
 function writeInputs(folder) {
@@ -42,6 +51,9 @@ function writeInputs(folder) {
   writeFileSync(join(folder, 'game.bin'), original);
   writeFileSync(join(folder, 'game-fixed.bin'), edited(original));
   writeFileSync(join(folder, 'short.bin'), original.subarray(0, 150000));
+  // Stretches cleared to zero with a few bytes left standing: a run under
+  // small records, unless the records may not overlap.
+  writeFileSync(join(folder, 'cleared.bin'), cleared(original));
   writeFileSync(join(folder, 'fix.ips'), ipsPatch([
     { offset: 0x10, data: Buffer.from('patched by the maker') },
     { offset: 0x400, run: 300, value: 0x90 },
@@ -68,6 +80,8 @@ const kSameBytes = [
   ['a ready .ips with music', { ips: 'fix.ips', music: 'tune.xm' }],
   ['a ready .ips with the original it is for', { ips: 'fix.ips', original: 'game.bin' }],
   ['a shorter modified file with --keep-tail', { original: 'game.bin', modified: 'short.bin', keepTail: true }],
+  ['records that never overlap, with --layout disjoint', { original: 'game.bin', modified: 'cleared.bin', disjoint: true }],
+  ['records laid over others', { original: 'game.bin', modified: 'cleared.bin' }],
 ];
 
 // Each refusal of make, with the input that brings it. A date of another

@@ -54,13 +54,14 @@ function setField([id, value]) {
 }
 
 // inputs: { original, modified, ips, picture, music, text: paths;
-// fit, keepTail: booleans; name, date: texts }. Fields not named are left
+// fit, keepTail, disjoint: booleans; name, date: texts }. Fields not named are left
 // as they are.
 export async function fillMaker(page, inputs) {
   for (const [option, id] of Object.entries(kFileInputIds)) {
     if (inputs[option] !== undefined) await page.setFiles(id, inputs[option]);
   }
-  for (const [option, id] of [['fit', 'fit-input'], ['keepTail', 'keep-tail-input'], ['name', 'name-input'],
+  for (const [option, id] of [['fit', 'fit-input'], ['keepTail', 'keep-tail-input'], ['disjoint', 'disjoint-input'],
+    ['name', 'name-input'],
     ['date', 'date-input']]) {
     if (inputs[option] !== undefined) await page.evaluate(setField, [id, inputs[option]]);
   }
@@ -119,6 +120,7 @@ export function pakwrightMake(folder, inputs, { program, page }) {
   }
   if (inputs.fit) args.push('--picture-fit');
   if (inputs.keepTail) args.push('--keep-tail');
+  if (inputs.disjoint) args.push('--layout', 'disjoint');
   const run = spawnSync(pakwrightPath, args, { cwd: folder, encoding: 'utf8' });
   const files = {};
   if (run.status === 0) {

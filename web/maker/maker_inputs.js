@@ -34,6 +34,7 @@ const makerInputs = {
     let options = 0;
     if (element('fit-input').checked) options |= makerSession.options.PictureFit;
     if (element('keep-tail-input').checked) options |= makerSession.options.KeepTail;
+    if (element('disjoint-input').checked) options |= makerSession.options.Disjoint;
     return { name: element('name-input').value, date: element('date-input').value, options };
   },
 
@@ -74,7 +75,7 @@ const makerInputs = {
       });
       element(`${id}-clear`).addEventListener('click', () => this.clear(id));
     }
-    for (const id of ['fit-input', 'keep-tail-input']) element(id).addEventListener('change', () => this.onChange());
+    for (const id of ['fit-input', 'keep-tail-input', 'disjoint-input']) element(id).addEventListener('change', () => this.onChange());
     let typing;
     for (const id of ['name-input', 'date-input']) {
       element(id).addEventListener('input', () => {

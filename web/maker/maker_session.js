@@ -6,7 +6,7 @@ const makerWasmModule = WebAssembly.compile(decodeBase64(element('maker-wasm').t
 
 // What the page knows the core's names by; the core must know them all.
 const kMakerInputsOfPage = ['Program', 'Page', 'Original', 'Modified', 'Ips', 'Picture', 'Music', 'Text'];
-const kMakerOptionsOfPage = ['PictureFit', 'KeepTail', 'WithPage'];
+const kMakerOptionsOfPage = ['PictureFit', 'KeepTail', 'WithPage', 'Disjoint'];
 
 const makerSession = {
   worker: null,

@@ -94,7 +94,9 @@ bool MakerSession::Make(const MakerSettings& settings, MakePurpose purpose) {
       request.patch = PatchFromIps{*ips};
       request.expect = original;
     } else if (original && modified) {
-      request.patch = PatchFromFiles{*original, *modified, (settings.options & kMakerKeepTail) != 0};
+      request.patch = PatchFromFiles{*original, *modified, (settings.options & kMakerKeepTail) != 0,
+                                     (settings.options & kMakerDisjoint) != 0 ? DiffLayout::kDisjoint
+                                                                               : DiffLayout::kLayered};
     } else if (original || modified) {
       missing = std::string("the patch is made of the original and the modified file: give the ") +
                 (original ? "modified" : "original") + " file too";

@@ -83,6 +83,7 @@ enum MakerOption : std::uint32_t {
   kMakerPictureFit = 1,  // --picture-fit
   kMakerKeepTail = 2,    // --keep-tail
   kMakerWithPage = 4,    // --html: the page beside the program (the preview goes without)
+  kMakerDisjoint = 8,    // --layout disjoint
 };
 
 struct MakerOptionRow {
@@ -91,7 +92,8 @@ struct MakerOptionRow {
 };
 
 inline constexpr MakerOptionRow kMakerOptions[] = {
-    {kMakerPictureFit, "PictureFit"}, {kMakerKeepTail, "KeepTail"}, {kMakerWithPage, "WithPage"}};
+    {kMakerPictureFit, "PictureFit"}, {kMakerKeepTail, "KeepTail"}, {kMakerWithPage, "WithPage"},
+    {kMakerDisjoint, "Disjoint"}};
 
 // Row i is the row of the value i, and every value has its row.
 template <typename Row, typename Value, std::size_t Rows>
