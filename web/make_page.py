@@ -111,6 +111,24 @@ def script_prelude(facts):
             f"const pageFacts = {json.dumps(shared, separators=(',', ':'))};\n")
 
 
+def filled(text, replacements, who):
+    """text with each marker replaced by its part; each must stand once."""
+    for marker, part in replacements.items():
+        if text.count(marker) != 1:
+            sys.exit(f"{who} must hold {marker} exactly once")
+        text = text.replace(marker, part)
+    return text
+
+
+def write_whole(path, data):
+    """Writes data to path through a temporary beside it, so that a build
+    cut short leaves no half page under the page's name."""
+    temporary = path + ".part"
+    with open(temporary, "wb") as f:
+        f.write(data)
+    os.replace(temporary, path)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--source-dir", required=True)
@@ -136,17 +154,8 @@ def main():
         "<!--@script-->": "<script>\n(() => {\n'use strict';\n"
         + script_body(folder, SCRIPT_PARTS, script_prelude(facts)) + "})();\n</script>",
     }
-    page = read_text(folder, "form.html")
-    for marker, part in replacements.items():
-        if page.count(marker) != 1:
-            sys.exit(f"make_page: form.html must hold {marker} exactly once")
-        page = page.replace(marker, part)
-
-    data = page.encode("utf-8")
-    temporary = args.out + ".part"
-    with open(temporary, "wb") as f:
-        f.write(data)
-    os.replace(temporary, args.out)
+    data = filled(read_text(folder, "form.html"), replacements, "make_page: form.html").encode("utf-8")
+    write_whole(args.out, data)
     verdict = "within" if len(data) <= SIZE_GOAL else "ABOVE"
     print(f"form.html: {len(data)} bytes ({len(data) / 1024:.1f} KiB, {verdict} the goal of "
           f"{SIZE_GOAL // 1024} KiB)")

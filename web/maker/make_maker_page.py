@@ -114,17 +114,8 @@ def main():
         + script_data("maker-wasm", read_bytes(args.maker_wasm)),
         "<!--@script-->": "<script>\n(() => {\n'use strict';\n" + script + "})();\n</script>",
     }
-    text = page.read_text(folder, "maker.html")
-    for marker, part in replacements.items():
-        if text.count(marker) != 1:
-            sys.exit(f"make_maker_page: maker.html must hold {marker} exactly once")
-        text = text.replace(marker, part)
-
-    data = text.encode("utf-8")
-    temporary = args.out + ".part"
-    with open(temporary, "wb") as f:
-        f.write(data)
-    os.replace(temporary, args.out)
+    data = page.filled(page.read_text(folder, "maker.html"), replacements, "make_maker_page: maker.html").encode("utf-8")
+    page.write_whole(args.out, data)
     verdict = "within" if len(data) <= SIZE_GOAL else "ABOVE"
     print(f"maker.html: {len(data)} bytes ({len(data) / 1024 / 1024:.2f} MiB, {verdict} the goal of "
           f"{SIZE_GOAL // 1024 // 1024} MiB)")
