@@ -9,17 +9,9 @@
 #include "file_error_of.h"
 #include "patch/file_routines.h"
 #include "patch/win32/win32_file_routines.h"
+#include "system_check.h"
 
 namespace {
-
-int failures = 0;
-
-void Expect(bool holds, const std::string& what) {
-  if (!holds) {
-    std::printf("FAILED: %s\n", what.c_str());
-    ++failures;
-  }
-}
 
 void Make(const std::string& name, const std::string& content) {
   const HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -129,6 +121,5 @@ int main() {
 
   DeleteFileA(target.c_str());
   RemoveDirectoryA(folder.c_str());
-  std::printf("%s\n", failures == 0 ? "all Win32 file routine checks passed" : "some checks failed");
-  return failures == 0 ? 0 : 1;
+  return CheckResult("all Win32 file routine checks passed");
 }

@@ -13,17 +13,9 @@
 #include "patch/memory_file_routines.h"
 #include "patch/reach_block.h"
 #include "patch/target_changes.h"
+#include "system_check.h"
 
 namespace {
-
-int failures = 0;
-
-void Expect(bool holds, const std::string& what) {
-  if (!holds) {
-    std::printf("FAILED: %s\n", what.c_str());
-    ++failures;
-  }
-}
 
 // Whether the memory at address is committed, as far as the system says.
 bool Committed(const void* address) {
@@ -68,6 +60,5 @@ int main() {
              patched[kTargetReach - 2] == 0 && patched[0] == '0',
          "changes at both ends of the reach");
 
-  std::printf("%s\n", failures == 0 ? "all Win32 reach block checks passed" : "some checks failed");
-  return failures == 0 ? 0 : 1;
+  return CheckResult("all Win32 reach block checks passed");
 }

@@ -16,17 +16,9 @@
 #include "files/output_file.h"
 #include "files/path_facts.h"
 #include "refusal.h"
+#include "system_check.h"
 
 namespace {
-
-int failures = 0;
-
-void Expect(bool holds, const std::string& what) {
-  if (!holds) {
-    std::printf("FAILED: %s\n", what.c_str());
-    ++failures;
-  }
-}
 
 // The refusal's message, or "" when there was none.
 std::string RefusalOf(const std::function<void()>& act) {
@@ -174,6 +166,5 @@ int main() {
 
   for (const std::string& name : Listed(folder)) DeleteFileW(Wide(at(name)).c_str());
   RemoveDirectoryW(Wide(folder).c_str());
-  std::printf("%s\n", failures == 0 ? "all checks of pakwright's Win32 files passed" : "some checks failed");
-  return failures == 0 ? 0 : 1;
+  return CheckResult("all checks of pakwright's Win32 files passed");
 }
