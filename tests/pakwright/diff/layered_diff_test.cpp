@@ -176,6 +176,36 @@ TEST(LayeredDiff, EditedFilesMatchTheReference) {
   }
 }
 
+// Changes a few bytes apart over varied data, where a value's stretches of
+// one to seven bytes keep coming back: base runs open at nearly every byte
+// and fall asleep at once, and most go for good soon after, once a record
+// over no base beats them by a reopening.
+TEST(LayeredDiff, DenseChangesOverVariedDataMatchTheReference) {
+  std::mt19937 random(2027);
+  for (int round = 0; round < 100; ++round) {
+    const std::size_t size = 30 + random() % 30;
+    Bytes original(size), modified(size);
+    const auto cleared = static_cast<std::uint8_t>(random() % 2 == 0 ? 0xFF : 0);
+    for (std::size_t at = 0; at < size;) {
+      const std::size_t stretch = 1 + random() % 7;
+      for (std::size_t i = at; i < std::min(size, at + stretch); ++i) modified[i] = cleared;
+      at += stretch;
+      const std::size_t others = 1 + random() % 3;
+      for (std::size_t i = at; i < std::min(size, at + others); ++i) modified[i] = static_cast<std::uint8_t>(1 + random() % 12);
+      at += others;
+    }
+    for (std::size_t i = 0; i < size; ++i) original[i] = static_cast<std::uint8_t>(modified[i] ^ (random() % 8 == 0 ? 0 : 0x40));
+    const IpsLimits limits = RandomLimits(random, static_cast<std::int64_t>(size), 24);
+    if (static_cast<std::int64_t>(modified.size()) > limits.Reach()) continue;
+
+    const IpsDiff diff = Layered(original, modified, limits);
+    const Cost expected = layered_oracle::Reference(original, modified, limits);
+    ASSERT_EQ(CostOf(diff), expected) << "round " << round << ": " << Text(CostOf(diff)) << " against "
+                                      << Text(expected) << "\n " << Show(diff.patch);
+    ASSERT_LE(diff.patch.size(), Disjoint(original, modified, limits).size()) << "round " << round;
+  }
+}
+
 // The README's example: 1,000 bytes cleared to zero but for 10 others are
 // one run under the 1,000 bytes and ten records of one byte on it; apart,
 // the zeros between the others take a run each.

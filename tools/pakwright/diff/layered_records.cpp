@@ -400,7 +400,17 @@ void LayeredRecords::Sleep(Piece&& piece) {
                             ? never
                             : piece.run.Front().key - Weight{kRunRecord, 0};
   const std::int64_t death = piece.sb + limits_.maxLength;
-  s.dormant.Add(std::move(piece), plainDue, runDue, death, s.runEpoch);
+  // A plain record over this base from st, ending at some x, costs its key
+  // plus what grows with x; one over no base from a later start st' with a
+  // key k, then this value opened afresh at x (or at x - 1, under the
+  // record's last byte, should no record start at x), writes the same
+  // bytes after st' and costs k plus the same growth plus a run record.
+  // Once k lies a record and more below the cheapest key, every layout
+  // through this base's records is dearer than one without: it goes. That
+  // needs a base run to be able to start where this one could still end.
+  std::int64_t dropAbove = -kFar;
+  if (!piece.plain.Empty() && death - 1 <= lastAllowed_) dropAbove = piece.plain.Front().key.cost - kRunRecord - 1;
+  s.dormant.Add(std::move(piece), plainDue, runDue, death, s.runEpoch, dropAbove);
 }
 
 void LayeredRecords::WakeAll() {
@@ -484,6 +494,11 @@ LayeredRecords::Dormant::Dormant(const Dormant& other)
   copy(other.plain_, plain_);
   copy(other.run_, run_);
   copy(other.death_, death_);
+  for (const Due& due : other.drop_) {
+    const Slot& slot = other.slots_[due.slot];
+    if (slot.used && slot.version == due.version) drop_.push_back({due.at, moved[due.slot], due.version});
+  }
+  std::make_heap(drop_.begin(), drop_.end(), [](const Due& a, const Due& b) { return a.at < b.at; });
 }
 
 LayeredRecords::Dormant& LayeredRecords::Dormant::operator=(const Dormant& other) {
@@ -492,7 +507,7 @@ LayeredRecords::Dormant& LayeredRecords::Dormant::operator=(const Dormant& other
 }
 
 void LayeredRecords::Dormant::Add(Piece&& piece, Weight plainDue, Weight runDue, std::int64_t death,
-                                  std::uint64_t runEpoch) {
+                                  std::uint64_t runEpoch, std::int64_t dropAbove) {
   if (runDue.cost < kFar) runEpoch_ = runEpoch;
   std::uint32_t slot;
   if (free_.empty()) {
@@ -514,10 +529,31 @@ void LayeredRecords::Dormant::Add(Piece&& piece, Weight plainDue, Weight runDue,
   push(plain_, plainDue);
   push(run_, runDue);
   push(death_, {death, 0});
+  if (dropAbove > -kFar) {
+    drop_.push_back({{dropAbove, 0}, slot, version});
+    std::push_heap(drop_.begin(), drop_.end(), [](const Due& a, const Due& b) { return a.at < b.at; });
+  }
   ++count_;
   ++changes_;
   // Entries left by base runs taken meanwhile are swept out now and then.
-  if (plain_.size() + run_.size() + death_.size() > 6 * count_ + 4096) Rebuild();
+  if (plain_.size() + run_.size() + death_.size() + drop_.size() > 8 * count_ + 4096) Rebuild();
+}
+
+template <typename MayGo>
+void LayeredRecords::Dormant::Drop(std::int64_t key, const MayGo& mayGo) {
+  const auto less = [](const Due& a, const Due& b) { return a.at < b.at; };
+  while (!drop_.empty() && drop_.front().at.cost >= key) {
+    const Due due = drop_.front();
+    std::pop_heap(drop_.begin(), drop_.end(), less);
+    drop_.pop_back();
+    Slot& slot = slots_[due.slot];
+    if (!slot.used || slot.version != due.version || !mayGo(slot.piece)) continue;
+    slot.piece = Piece{};
+    slot.used = false;
+    free_.push_back(due.slot);
+    --count_;
+    ++changes_;
+  }
 }
 
 void LayeredRecords::Dormant::Take(std::vector<Due>& heap, Weight below, std::vector<Piece>& out) {
@@ -567,9 +603,13 @@ std::int64_t LayeredRecords::Dormant::FirstDeath() {
 
 void LayeredRecords::Dormant::Rebuild() {
   const auto later = [](const Due& a, const Due& b) { return a.at > b.at; };
-  for (std::vector<Due>* heap : {&plain_, &run_, &death_}) {
+  for (std::vector<Due>* heap : {&plain_, &run_, &death_, &drop_}) {
     std::erase_if(*heap, [&](const Due& d) { return !slots_[d.slot].used || slots_[d.slot].version != d.version; });
-    std::make_heap(heap->begin(), heap->end(), later);
+    if (heap == &drop_) {
+      std::make_heap(heap->begin(), heap->end(), [](const Due& a, const Due& b) { return a.at < b.at; });
+    } else {
+      std::make_heap(heap->begin(), heap->end(), later);
+    }
   }
 }
 
@@ -586,6 +626,7 @@ void LayeredRecords::AddStarts() {
   if (!StartAllowed(at)) return;
   s.nonePlain.Push({at, s.none - Weight{at * kByte, 0}, false});
   s.noneRun.Push({at, s.none + Weight{kRunRecord, 0}, false});
+  DropDormant();
   for (Piece& p : s.pieces) {
     // Over a base run opened here for this byte, a top record would write
     // the byte it was opened for: opened later, it would do as well.
@@ -594,6 +635,20 @@ void LayeredRecords::AddStarts() {
     p.run.Push({at, p.gap + Weight{kRunRecord, -at}, false});
     p.runEpoch = s.runEpoch;
   }
+}
+
+void LayeredRecords::DropDormant() {
+  State& s = s_;
+  if (s.dormant.Count() == 0 || s.nonePlain.Empty()) return;
+  // The newest starts over no base are the latest, so later than any
+  // record begun over a dormant base run. Run records over one go on only
+  // within the stretch of equal bytes they began in, and then must be
+  // beaten as the plain ones are.
+  const auto last = [](const Queue& queue) { return queue[queue.Size() - 1]; };
+  s.dormant.Drop(last(s.nonePlain).key.cost, [&](const Piece& p) {
+    if (p.run.Empty() || p.runEpoch != s.runEpoch) return true;
+    return !s.noneRun.Empty() && last(s.noneRun).key.cost + kRunRecord + 1 <= p.run.Front().key.cost;
+  });
 }
 
 void LayeredRecords::Look(Probe& probe) const {
@@ -703,6 +758,7 @@ void LayeredRecords::Pass(std::int64_t count) {
     move(p.run, {0, 1}, drifts_[i]);
   }
   s.x += count;
+  DropDormant();
 }
 
 void LayeredRecords::Note(std::int64_t x, std::uint64_t id, std::int64_t from, std::uint64_t fromId, Kind kind) {

@@ -122,7 +122,14 @@ class LayeredRecords {
     Dormant(Dormant&&) = default;
     Dormant& operator=(Dormant&&) = default;
     // runEpoch: the stretch of equal bytes its run records, if any, are over.
-    void Add(Piece&& piece, Weight plainDue, Weight runDue, std::int64_t death, std::uint64_t runEpoch);
+    // dropAbove: a cost; the base run goes for good once a top record over
+    // no base can start at a key of no more (see Sleep).
+    void Add(Piece&& piece, Weight plainDue, Weight runDue, std::int64_t death, std::uint64_t runEpoch,
+             std::int64_t dropAbove);
+    // Drops every base run whose dropAbove is at least key, but those
+    // mayGo refuses, which stay as they are.
+    template <typename MayGo>
+    void Drop(std::int64_t key, const MayGo& mayGo);
     // Moves into out every base run whose plain threshold is below plain,
     // run threshold below run, or death at most at.
     void TakeDue(Weight plain, Weight run, std::int64_t at, std::vector<Piece>& out);
@@ -156,6 +163,7 @@ class LayeredRecords {
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> free_;
     std::vector<Due> plain_, run_, death_;  // heaps, least first
+    std::vector<Due> drop_;                 // a heap, greatest first
     std::size_t count_ = 0;
     std::uint64_t changes_ = 0;
     std::uint64_t runEpoch_ = ~std::uint64_t{0};  // of the last one added with run records
@@ -216,6 +224,8 @@ class LayeredRecords {
   void OpenHere(bool decide);
   void Open(std::uint8_t value, bool early, bool decide);
   void Sleep(Piece&& piece);
+  // Drops the dormant base runs a top record over no base now beats.
+  void DropDormant();
   void WakeAll();
   void Wake(bool decide);
   // Moves pieces into the state's, keeping them in order.
