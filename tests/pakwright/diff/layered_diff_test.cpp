@@ -206,6 +206,40 @@ TEST(LayeredDiff, DenseChangesOverVariedDataMatchTheReference) {
   }
 }
 
+// Every byte changed, a small alphabet, the value on the "EOF" offset
+// coming back often within a record length of it: a base run of that value
+// opens at each of them, and those beaten by a later one of their value
+// top record for top record go.
+TEST(LayeredDiff, DenseChangesAroundTheEofOffsetMatchTheReference) {
+  std::mt19937 random(0x454F47);
+  for (int round = 0; round < 150; ++round) {
+    const std::size_t size = 24 + random() % 40;
+    const unsigned alphabet = 3 + random() % 6;
+    Bytes original(size), modified(size);
+    for (std::size_t i = 0; i < size; ++i) {
+      modified[i] = static_cast<std::uint8_t>(random() % alphabet);
+      original[i] = static_cast<std::uint8_t>(modified[i] + 1 + random() % 3);
+    }
+    const IpsLimits limits = Limits(4 + random() % 14, static_cast<std::int64_t>(4 + random() % (size - 8)), 65535);
+    // Some stretches of the value on "EOF" long enough for a run record on
+    // top, most of them too short.
+    const std::uint8_t eofValue = modified[static_cast<std::size_t>(limits.forbiddenStart)];
+    for (int k = 0; k < 3; ++k) {
+      const std::size_t at = random() % size;
+      for (std::size_t i = at; i < std::min(size, at + random() % 5); ++i) modified[i] = eofValue;
+    }
+    for (std::size_t i = 0; i < size; ++i) {
+      if (original[i] == modified[i]) ++original[i];
+    }
+
+    const IpsDiff diff = Layered(original, modified, limits);
+    const Cost expected = layered_oracle::Reference(original, modified, limits);
+    ASSERT_EQ(CostOf(diff), expected) << "round " << round << ": " << Text(CostOf(diff)) << " against "
+                                      << Text(expected) << "\n " << Show(diff.patch);
+    ASSERT_LE(diff.patch.size(), Disjoint(original, modified, limits).size()) << "round " << round;
+  }
+}
+
 // The README's example: 1,000 bytes cleared to zero but for 10 others are
 // one run under the 1,000 bytes and ten records of one byte on it; apart,
 // the zeros between the others take a run each.

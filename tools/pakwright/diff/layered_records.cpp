@@ -309,11 +309,26 @@ void LayeredRecords::Step(std::int64_t x, bool must, bool decide) {
     if (mayDrop && p.live && p.gap >= reopen) p.live = false;
     // Where none is dropped, every one takes part at the next boundary
     // too, mostly: one without weight stays among them.
-    if (p.live || (!mayDrop && (!p.plain.Empty() || !p.run.Empty()))) {
+    bool keep = p.live || (!mayDrop && (!p.plain.Empty() || !p.run.Empty()));
+    if (!keep && (!p.plain.Empty() || !p.run.Empty())) {
+      if (CoveredByLater(i)) continue;
+      // Put to sleep, it would be woken below at once if its top records
+      // weigh less than opening it afresh (Wake takes exactly those), and
+      // then join as it is, with their weight: it stays so, without the
+      // round trip. Where a later base run of its value beats it again and
+      // again, the trip is made at every byte.
+      const Over over = OverRecords(p, at);
+      if (over.weight.cost >= kNever) continue;
+      if (over.weight < reopen) {
+        p.gap = over.weight;
+        p.live = keep = true;
+      } else {
+        Sleep(std::move(p));
+      }
+    }
+    if (keep) {
       if (kept != i) s.pieces[kept] = std::move(p);
       ++kept;
-    } else if (!p.plain.Empty() || !p.run.Empty()) {
-      Sleep(std::move(p));
     }
   }
   s.pieces.resize(kept);
@@ -321,6 +336,39 @@ void LayeredRecords::Step(std::int64_t x, bool must, bool decide) {
 
   OpenHere(decide);
   AddStarts();
+}
+
+bool LayeredRecords::CoveredByLater(std::size_t i) const {
+  // Say a layout has a top record over base run p from entry e's start to
+  // some y, then goes on over p. Take instead the record from the start of
+  // an entry f of a later base run q of the same value, no earlier than
+  // e's and with a smaller key, over q to the same y, and go on the same
+  // way over q: the record is no longer than e's, q lives longer than p,
+  // run records still lie over equal bytes, and the weight is smaller by
+  // key(e) - key(f), as what grows with y is the same. So when every entry
+  // of p has such an f, no best layout has a top record over p, and p,
+  // whose own weight between top records is gone, can go.
+  const Piece& p = s_.pieces[i];
+  const Piece* q = nullptr;
+  for (std::size_t k = i + 1; k < s_.pieces.size() && s_.pieces[k].v == p.v; ++k) {
+    if (!s_.pieces[k].plain.Empty() || !s_.pieces[k].run.Empty()) {
+      q = &s_.pieces[k];
+      break;
+    }
+  }
+  if (q == nullptr) return false;
+  // Keys grow with the start in a queue: the first entry of q from e's
+  // start on is its cheapest there.
+  const auto covers = [](const Queue& later, const Queue& entries) {
+    std::size_t j = 0;
+    for (std::size_t k = 0; k < entries.Size(); ++k) {
+      while (j < later.Size() && later[j].st < entries[k].st) ++j;
+      if (j == later.Size() || !(later[j].key < entries[k].key)) return false;
+    }
+    return true;
+  };
+  const bool runsCurrent = q->runEpoch == s_.runEpoch;
+  return covers(q->plain, p.plain) && (p.run.Empty() || (runsCurrent && covers(q->run, p.run)));
 }
 
 void LayeredRecords::OpenHere(bool decide) {
@@ -436,37 +484,38 @@ void LayeredRecords::Join(std::vector<Piece>& joining) {
   joining.clear();
 }
 
+LayeredRecords::Over LayeredRecords::OverRecords(Piece& p, std::int64_t at) const {
+  if (p.runEpoch != s_.runEpoch) p.run.Clear();
+  const std::int64_t lowest = at - limits_.maxLength;
+  p.plain.Expire(lowest);
+  p.run.Expire(lowest);
+  Over over{{kNever, 0}, Kind::kPlain, 0};
+  if (!p.plain.Empty()) {
+    over = {p.plain.Front().key + Weight{kPlainHeader + at * kByte, at},
+            p.plain.Front().inherited ? Kind::kPlainInherited : Kind::kPlain, p.plain.Front().st};
+  }
+  if (!p.run.Empty() && p.run.Front().key + Weight{0, at} < over.weight) {
+    over = {p.run.Front().key + Weight{0, at}, p.run.Front().inherited ? Kind::kRunInherited : Kind::kRun,
+            p.run.Front().st};
+  }
+  return over;
+}
+
 void LayeredRecords::Wake(bool decide) {
   State& s = s_;
   const std::int64_t at = s.x;
-  const std::int64_t lowest = at - limits_.maxLength;
   const Weight reopen = s.none + Weight{kRunRecord, 0};
   woken_.clear();
   s.dormant.TakeDue(s.none - Weight{at * kByte, at}, s.none - Weight{0, at}, at, woken_);
   joining_.clear();
   for (Piece& p : woken_) {
     if (at - p.sb >= limits_.maxLength) continue;
-    if (p.runEpoch != s.runEpoch) p.run.Clear();
-    p.plain.Expire(lowest);
-    p.run.Expire(lowest);
-    Weight gap{kNever, 0};
-    Kind kind = Kind::kPlain;
-    std::int64_t from = 0;
-    if (!p.plain.Empty()) {
-      gap = p.plain.Front().key + Weight{kPlainHeader + at * kByte, at};
-      kind = p.plain.Front().inherited ? Kind::kPlainInherited : Kind::kPlain;
-      from = p.plain.Front().st;
-    }
-    if (!p.run.Empty() && p.run.Front().key + Weight{0, at} < gap) {
-      gap = p.run.Front().key + Weight{0, at};
-      kind = p.run.Front().inherited ? Kind::kRunInherited : Kind::kRun;
-      from = p.run.Front().st;
-    }
-    if (gap.cost >= kNever) continue;
-    if (gap < reopen) {
-      p.gap = gap;
+    const Over over = OverRecords(p, at);
+    if (over.weight.cost >= kNever) continue;
+    if (over.weight < reopen) {
+      p.gap = over.weight;
       p.live = true;
-      if (decide) Note(at, IdOf(p), from, kNone, kind);
+      if (decide) Note(at, IdOf(p), over.from, kNone, over.kind);
       joining_.push_back(std::move(p));
     } else {
       Sleep(std::move(p));

@@ -228,6 +228,17 @@ class LayeredRecords {
   void DropDormant();
   void WakeAll();
   void Wake(bool decide);
+  // The weight at boundary at of the cheapest top record over a base run
+  // that ends there, and the record; its queues brought up to at.
+  struct Over {
+    Weight weight;
+    Kind kind;
+    std::int64_t from;
+  };
+  Over OverRecords(Piece& p, std::int64_t at) const;
+  // Whether every top record begun over the base run at index i of the
+  // state's is beaten by one over a later base run of its value.
+  bool CoveredByLater(std::size_t i) const;
   // Moves pieces into the state's, keeping them in order.
   void Join(std::vector<Piece>& joining);
   std::vector<Piece> woken_, joining_, merged_;  // reused by the above
