@@ -198,6 +198,13 @@ void LayeredRecords::Run(std::int64_t to, bool keepCopies, bool decide) {
       }
     } else {
       Step(x, must, decide);
+      if (passes_ && must) {
+        const std::int64_t limit = keepCopies ? std::min({to, copies_.back().x + kCopyEvery,
+                                                          s_.x + kDecisionsPerCopy - volume})
+                                              : to;
+        const std::int64_t count = DensePass(limit, decide);
+        volume += count;
+      }
     }
     while (s_.x >= s_.span.end) {
       s_.gapFrom = s_.span.end;
@@ -784,6 +791,49 @@ std::int64_t LayeredRecords::Repeats(const Probe& before, std::int64_t sameEnd, 
   if (at < limits_.forbiddenStart) count = std::min(count, limits_.forbiddenStart - 3 - at);
   count = std::min(count, copyAt - at);
   return std::max<std::int64_t>(count, 0);
+}
+
+std::int64_t LayeredRecords::DensePass(std::int64_t limit, bool decide) {
+  State& s = s_;
+  const std::int64_t at = s.x;
+  // With no base run about, inside a plain record over no base that is
+  // the cheapest way to every boundary, over bytes that must change and
+  // differ from the one before, a step writes one more byte with that
+  // record: the state without base grows by a byte, the newest plain start
+  // (as dear as the one before, which it pushes out) and the one run start
+  // (the byte before differs) move on by one, and nothing else changes, so
+  // long as no base run may open, no record start is refused, and the
+  // record has not reached its greatest length.
+  if (!s.pieces.empty() || s.dormant.Count() > 0 || s.nonePlain.Size() < 2 || s.noneRun.Size() != 1) return 0;
+  if (at >= lastAllowed_ - 1 || (at >= limits_.forbiddenStart - 3 && at <= limits_.forbiddenStart + 2)) return 0;
+  // Starts between the record's and the newest are dearer than the
+  // record's and cheaper than the newest: they stay as they are.
+  const std::size_t newestAt = s.nonePlain.Size() - 1;
+  const Entry& record = s.nonePlain[0];
+  const Entry& newest = s.nonePlain[newestAt];
+  const Entry& run = s.noneRun[0];
+  if (newest.st != at || newest.key != record.key + Weight{kPlainHeader, 0} || newest.inherited ||
+      s.none != record.key + Weight{kPlainHeader + at * kByte, 0} || run.st != at ||
+      run.key != s.none + Weight{kRunRecord, 0} || run.inherited) {
+    return 0;
+  }
+  // The boundaries reached, at + 1 to last, keep all that.
+  std::int64_t last = std::min({limit, s.span.end, end_ - 1, record.st + limits_.maxLength, lastAllowed_ - 2,
+                                places_.FirstReach(at + 1) - 1});
+  if (at < limits_.forbiddenStart) last = std::min(last, limits_.forbiddenStart - 3);
+  std::int64_t to = at;
+  while (to < last && modified_[to + 1] != modified_[to]) ++to;
+  const std::int64_t count = to - at;
+  if (count <= 0) return 0;
+  if (decide) {
+    for (std::int64_t b = at + 1; b <= to; ++b) Note(b, kNone, record.st, kNone, Kind::kPlain);
+  }
+  s.none = s.none + Weight{count * kByte, 0};
+  s.nonePlain[newestAt].st = to;
+  s.noneRun[0] = {to, s.none + Weight{kRunRecord, 0}, false};
+  s.runEpoch += static_cast<std::uint64_t>(count);
+  s.x = to;
+  return count;
 }
 
 void LayeredRecords::Pass(std::int64_t count) {

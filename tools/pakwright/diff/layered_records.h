@@ -261,6 +261,10 @@ class LayeredRecords {
   std::int64_t Repeats(const Probe& before, std::int64_t segmentEnd, std::int64_t copyAt);
   std::vector<Weight> drifts_;  // by piece: what its weight grows by a step, as Repeats found
   void Pass(std::int64_t count);
+  // Passes the boundaries, up to limit, where a plain record over no base
+  // just goes on writing bytes that differ from one another (see the
+  // .cpp), as single steps would; returns how many.
+  std::int64_t DensePass(std::int64_t limit, bool decide);
   void Note(std::int64_t x, std::uint64_t id, std::int64_t from, std::uint64_t fromId, Kind kind);
   // since: the first boundary from which on to x the decision is the same.
   Decision DecisionAt(std::int64_t x, std::uint64_t id, std::int64_t& since) const;
