@@ -111,10 +111,9 @@ IpsLimits RandomLimits(std::mt19937& random, std::int64_t size, std::int64_t lon
   return limits;
 }
 
-// The layered search passing long stretches in one step, its decisions
-// kept on the way, finds what it finds going byte by byte and searching
-// every stretch again to trace back, to the record; returns whether it
-// traced base runs back.
+// The layered search passing long stretches in one step finds what it
+// finds going byte by byte, to the record; returns whether it traced base
+// runs back.
 bool PassedAsStepped(const Bytes& original, const Bytes& modified, int round) {
   BaseRunPlaces places(modified, {});
   ChangeScan scan(original, modified);
@@ -128,7 +127,7 @@ bool PassedAsStepped(const Bytes& original, const Bytes& modified, int round) {
   if (first < 0) return false;
   std::vector<DiffRecord> passed, stepped;
   LayeredRecords fast(original, modified, {}, places);
-  LayeredRecords slow(original, modified, {}, places, false, 0);
+  LayeredRecords slow(original, modified, {}, places, false);
   const bool overlaps = fast.Solve(first, end, passed);
   EXPECT_EQ(slow.Solve(first, end, stepped), overlaps) << "round " << round;
   EXPECT_EQ(fast.Size(), slow.Size()) << "round " << round;

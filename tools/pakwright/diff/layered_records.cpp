@@ -84,7 +84,7 @@ void LayeredRecords::Queue::Expire(std::int64_t lowest) {
 }
 
 LayeredRecords::LayeredRecords(ByteSpan original, ByteSpan modified, const IpsLimits& limits,
-                               const BaseRunPlaces& places, bool passes, std::size_t keptBytes)
+                               const BaseRunPlaces& places, bool passes)
     : original_(original.data()),
       modified_(modified.data()),
       originalSpan_(original),
@@ -95,8 +95,7 @@ LayeredRecords::LayeredRecords(ByteSpan original, ByteSpan modified, const IpsLi
       limits_(limits),
       lastAllowed_(limits.lastStart == limits.forbiddenStart ? limits.lastStart - 1 : limits.lastStart),
       places_(places),
-      passes_(passes),
-      mostKeptBytes_(keptBytes) {}
+      passes_(passes) {}
 
 std::int64_t LayeredRecords::Size() const { return best_.cost / kByte; }
 std::int64_t LayeredRecords::Records() const { return best_.cost % kByte; }
@@ -111,13 +110,7 @@ bool LayeredRecords::Solve(std::int64_t first, std::int64_t end, std::vector<Dif
   Begin(first);
   copies_.clear();
   copies_.push_back(s_);
-  kept_.clear();
-  keptBytes_ = 0;
-  decisions_.clear();
-  passed_.clear();
-  // The decisions are noted as the search goes, while they fit, so that
-  // the first stretches need not be searched again.
-  Run(end_, true, true);
+  Run(end_, true, false);
   best_ = s_.none;
   if (best_.overlap == 0) return false;
   Trace(records);
@@ -154,7 +147,6 @@ void LayeredRecords::Run(std::int64_t to, bool keepCopies, bool decide) {
     const std::int64_t held = 1 + static_cast<std::int64_t>(s_.pieces.size() + s_.dormant.Count());
     if (keepCopies &&
         (x - copies_.back().x >= std::max(kCopyEvery, kBoundariesPerHeld * held) || volume >= kDecisionsPerCopy)) {
-      if (decide) decide = KeepDecisions();
       copies_.push_back(s_);
       volume = 0;
     }
@@ -221,21 +213,6 @@ void LayeredRecords::Run(std::int64_t to, bool keepCopies, bool decide) {
                  CanSolveApart(modified_, s_.gapFrom, s_.span.start, limits_);
     }
   }
-  if (keepCopies && decide) KeepDecisions();
-}
-
-bool LayeredRecords::KeepDecisions() {
-  // The decisions of a stretch between two copies are those a search again
-  // from the first copy would note, to the one: the state is the copy's.
-  const std::size_t bytes = decisions_.size() * sizeof(Decision) + passed_.size() * sizeof(Passed);
-  const bool fits = keptBytes_ + bytes <= mostKeptBytes_;
-  if (fits) {
-    keptBytes_ += bytes;
-    kept_.push_back({std::move(decisions_), std::move(passed_)});
-  }
-  decisions_.clear();
-  passed_.clear();
-  return fits;
 }
 
 void LayeredRecords::Step(std::int64_t x, bool must, bool decide) {
@@ -951,15 +928,10 @@ void LayeredRecords::Trace(std::vector<DiffRecord>& records) {
     if (copy == copies_.begin()) throw std::logic_error("the layered search went back past its start");
     const auto block = static_cast<std::size_t>(copy - copies_.begin()) - 1;
     if (block != searched) {
+      s_ = copies_[block];
       decisions_.clear();
       passed_.clear();
-      if (block < kept_.size()) {
-        decisions_ = std::move(kept_[block].decisions);
-        passed_ = std::move(kept_[block].passed);
-      } else {
-        s_ = copies_[block];
-        Run(block + 1 < copies_.size() ? copies_[block + 1].x : end_, false, true);
-      }
+      Run(block + 1 < copies_.size() ? copies_[block + 1].x : end_, false, true);
       searched = block;
     }
     std::int64_t since = x;

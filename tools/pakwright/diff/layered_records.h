@@ -21,11 +21,9 @@
 // is opened. Long stretches of equal bytes where the state repeats itself
 // are passed in one step. The layout is traced back from copies of the
 // state kept along the way, by searching each stretch between two copies
-// again, but for the first stretches, whose decisions are kept on the way
-// while they fit.
+// again.
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -37,14 +35,11 @@
 
 class LayeredRecords {
  public:
-  // The decisions noted on the first search, from its start, are kept up
-  // to this much memory.
-  static constexpr std::size_t kMostDecisionBytesKept = std::size_t{16} << 20;
   // passes: whether a state that repeats itself over equal bytes is passed
   // in one step (always, but in the test that holds this against going
-  // byte by byte); keptBytes: how much memory decisions kept may take.
+  // byte by byte).
   LayeredRecords(ByteSpan original, ByteSpan modified, const IpsLimits& limits, const BaseRunPlaces& places,
-                 bool passes = true, std::size_t keptBytes = kMostDecisionBytesKept);
+                 bool passes = true);
 
   // Finds the best layout for the bytes to write in [first, end), which no
   // record outside writes next to (as for OptimalRecords::Solve); first
@@ -222,8 +217,7 @@ class LayeredRecords {
   }
   void Begin(std::int64_t first);
   // Goes on from the state s_ to boundary to (or end_), keeping copies of
-  // the state (keepCopies) and the decisions of the first stretches while
-  // they fit (KeepDecisions), or only noting decisions.
+  // the state (keepCopies) or decisions.
   void Run(std::int64_t to, bool keepCopies, bool decide);
   void Step(std::int64_t x, bool must, bool decide);
   // Opens the base runs that may start at the boundary reached.
@@ -304,15 +298,4 @@ class LayeredRecords {
     std::size_t to;
   };
   std::vector<Passed> passed_;
-  // Moves the decisions of the stretch searched since the last copy into
-  // kept_ and returns true, or, where they do not fit, drops them and
-  // returns false.
-  bool KeepDecisions();
-  struct Kept {
-    std::vector<Decision> decisions;
-    std::vector<Passed> passed;
-  };
-  std::vector<Kept> kept_;  // by stretch between copies, from the first
-  std::size_t keptBytes_ = 0;
-  std::size_t mostKeptBytes_;
 };
