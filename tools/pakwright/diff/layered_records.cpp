@@ -321,9 +321,10 @@ void LayeredRecords::Step(std::int64_t x, bool must, bool decide) {
       if (CoveredByLater(i)) continue;
       // Put to sleep, it would be woken below at once if its top records
       // weigh less than opening it afresh (Wake takes exactly those), and
-      // then join as it is, with their weight: it stays so, without the
-      // round trip. Where a later base run of its value beats it again and
-      // again, the trip is made at every byte.
+      // then join as it is, with their weight (the decision noted for it
+      // above is the one a trace back finds first): it stays so, without
+      // the round trip. Where a later base run of its value beats it again
+      // and again, the trip was made at every byte.
       const Over over = OverRecords(p, at);
       if (over.weight.cost >= kNever) continue;
       if (over.weight < reopen) {
