@@ -111,6 +111,41 @@ IpsLimits RandomLimits(std::mt19937& random, std::int64_t size, std::int64_t lon
   return limits;
 }
 
+// The layered search passing long stretches in one step finds what it
+// finds going byte by byte, to the record; returns whether it traced base
+// runs back.
+bool PassedAsStepped(const Bytes& original, const Bytes& modified, int round) {
+  BaseRunPlaces places(modified, {});
+  ChangeScan scan(original, modified);
+  std::int64_t first = -1, end = 0;
+  for (Span span{}; scan.Next(span);) {
+    places.Note(span);
+    if (first < 0) first = span.start;
+    end = span.end;
+  }
+  EXPECT_GE(first, 0);
+  if (first < 0) return false;
+  std::vector<DiffRecord> passed, stepped;
+  LayeredRecords fast(original, modified, {}, places);
+  LayeredRecords slow(original, modified, {}, places, false);
+  const bool overlaps = fast.Solve(first, end, passed);
+  EXPECT_EQ(slow.Solve(first, end, stepped), overlaps) << "round " << round;
+  EXPECT_EQ(fast.Size(), slow.Size()) << "round " << round;
+  EXPECT_EQ(fast.Records(), slow.Records()) << "round " << round;
+  EXPECT_EQ(fast.Overlap(), slow.Overlap()) << "round " << round;
+  EXPECT_EQ(passed.size(), stepped.size()) << "round " << round;
+  if (passed.size() != stepped.size()) return overlaps;
+  for (std::size_t i = 0; i < passed.size(); ++i) {
+    EXPECT_TRUE(passed[i].start == stepped[i].start && passed[i].length == stepped[i].length &&
+                passed[i].run == stepped[i].run && passed[i].value == stepped[i].value)
+        << "round " << round << " record " << i;
+  }
+  // And the diff as a whole gives that, in two layers.
+  const IpsDiff diff = Layered(original, modified);
+  EXPECT_LE(diff.patch.size(), Disjoint(original, modified).size());
+  return overlaps;
+}
+
 }  // namespace
 
 // Every layout of base runs and records over them tried on files of a few
@@ -206,6 +241,40 @@ TEST(LayeredDiff, DenseChangesOverVariedDataMatchTheReference) {
   }
 }
 
+// Every byte changed, a small alphabet, the value on the "EOF" offset
+// coming back often within a record length of it: a base run of that value
+// opens at each of them, and those beaten by a later one of their value
+// top record for top record go.
+TEST(LayeredDiff, DenseChangesAroundTheEofOffsetMatchTheReference) {
+  std::mt19937 random(0x454F47);
+  for (int round = 0; round < 150; ++round) {
+    const std::size_t size = 24 + random() % 40;
+    const unsigned alphabet = 3 + random() % 6;
+    Bytes original(size), modified(size);
+    for (std::size_t i = 0; i < size; ++i) {
+      modified[i] = static_cast<std::uint8_t>(random() % alphabet);
+      original[i] = static_cast<std::uint8_t>(modified[i] + 1 + random() % 3);
+    }
+    const IpsLimits limits = Limits(4 + random() % 14, static_cast<std::int64_t>(4 + random() % (size - 8)), 65535);
+    // Some stretches of the value on "EOF" long enough for a run record on
+    // top, most of them too short.
+    const std::uint8_t eofValue = modified[static_cast<std::size_t>(limits.forbiddenStart)];
+    for (int k = 0; k < 3; ++k) {
+      const std::size_t at = random() % size;
+      for (std::size_t i = at; i < std::min(size, at + random() % 5); ++i) modified[i] = eofValue;
+    }
+    for (std::size_t i = 0; i < size; ++i) {
+      if (original[i] == modified[i]) ++original[i];
+    }
+
+    const IpsDiff diff = Layered(original, modified, limits);
+    const Cost expected = layered_oracle::Reference(original, modified, limits);
+    ASSERT_EQ(CostOf(diff), expected) << "round " << round << ": " << Text(CostOf(diff)) << " against "
+                                      << Text(expected) << "\n " << Show(diff.patch);
+    ASSERT_LE(diff.patch.size(), Disjoint(original, modified, limits).size()) << "round " << round;
+  }
+}
+
 // The README's example: 1,000 bytes cleared to zero but for 10 others are
 // one run under the 1,000 bytes and ten records of one byte on it; apart,
 // the zeros between the others take a run each.
@@ -254,33 +323,35 @@ TEST(LayeredDiff, LongStretchesPassedInOneStepGiveTheSameRecords) {
       }
       at += length;
     }
-    BaseRunPlaces places(modified, {});
-    ChangeScan scan(original, modified);
-    std::int64_t first = -1, end = 0;
-    for (Span span{}; scan.Next(span);) {
-      places.Note(span);
-      if (first < 0) first = span.start;
-      end = span.end;
+    layered += PassedAsStepped(original, modified, round);
+  }
+  EXPECT_GT(layered, 0) << "no round had base runs to trace back";
+}
+
+// New data over most of the file, between fills and cleared stretches: a
+// plain record over no base goes on over bytes that differ from one
+// another, passed in one step too, and traced back through.
+TEST(LayeredDiff, NewDataPassedInOneStepGivesTheSameRecords) {
+  std::mt19937 random(4538694);
+  int layered = 0;
+  for (int round = 0; round < 6; ++round) {
+    const std::size_t size = 250000 + random() % 250000;
+    Bytes original(size);
+    for (auto& byte : original) byte = static_cast<std::uint8_t>(random());
+    Bytes modified = original;
+    for (std::size_t at = 0; at < size;) {
+      const unsigned kind = random() % 6;
+      // New data longer than two records, beyond where base runs may pay.
+      const std::size_t length = 1 + random() % (kind >= 2 ? 200000 : 3000);
+      const auto value = static_cast<std::uint8_t>(random() % 3 == 0 ? 0 : random());
+      for (std::size_t i = at; i < std::min(size, at + length); ++i) {
+        if (kind == 0) modified[i] = value;                                 // a fill
+        if (kind == 1) modified[i] = random() % 50 ? value : original[i];   // cleared, a few stay
+        if (kind >= 2) modified[i] = static_cast<std::uint8_t>(random());   // new data
+      }
+      at += length;
     }
-    ASSERT_GE(first, 0);
-    std::vector<DiffRecord> passed, stepped;
-    LayeredRecords fast(original, modified, {}, places);
-    LayeredRecords slow(original, modified, {}, places, false);
-    const bool overlaps = fast.Solve(first, end, passed);
-    ASSERT_EQ(slow.Solve(first, end, stepped), overlaps) << "round " << round;
-    layered += overlaps;
-    EXPECT_EQ(fast.Size(), slow.Size()) << "round " << round;
-    EXPECT_EQ(fast.Records(), slow.Records()) << "round " << round;
-    EXPECT_EQ(fast.Overlap(), slow.Overlap()) << "round " << round;
-    ASSERT_EQ(passed.size(), stepped.size()) << "round " << round;
-    for (std::size_t i = 0; i < passed.size(); ++i) {
-      EXPECT_TRUE(passed[i].start == stepped[i].start && passed[i].length == stepped[i].length &&
-                  passed[i].run == stepped[i].run && passed[i].value == stepped[i].value)
-          << "round " << round << " record " << i;
-    }
-    // And the diff as a whole gives that, in two layers.
-    const IpsDiff diff = Layered(original, modified);
-    EXPECT_LE(diff.patch.size(), Disjoint(original, modified).size());
+    layered += PassedAsStepped(original, modified, round);
   }
   EXPECT_GT(layered, 0) << "no round had base runs to trace back";
 }

@@ -137,6 +137,19 @@ bool BaseRunPlaces::MayReach(std::int64_t from, std::int64_t to) const {
   return it != reach_.end() && it->from < to;
 }
 
+std::int64_t BaseRunPlaces::FirstReach(std::int64_t from) const {
+  // A start MayStart allows lies in reach_ or, near "EOF" and the last
+  // start, in special_.
+  std::int64_t first = kFar;
+  for (const Interval& i : special_) {
+    if (i.to > from) first = std::min(first, std::max(from, i.from));
+  }
+  const auto it = std::lower_bound(reach_.begin(), reach_.end(), from,
+                                   [](const Interval& i, std::int64_t x) { return i.to <= x; });
+  if (it != reach_.end()) first = std::min(first, std::max(from, it->from));
+  return first;
+}
+
 bool BaseRunPlaces::MayCover(std::int64_t from, std::int64_t to) const {
   // Through the intervals of both kinds that follow on from one another.
   for (std::int64_t at = from; at < to;) {

@@ -40,6 +40,9 @@ class BaseRunPlaces {
   std::int64_t StableAfter(std::uint8_t value, std::int64_t at) const;
   // Whether a base run that pays can write a byte of [from, to).
   bool MayReach(std::int64_t from, std::int64_t to) const;
+  // The first byte from from on that one that pays may write (so no
+  // MayStart before it is true), or a far offset.
+  std::int64_t FirstReach(std::int64_t from) const;
   // Whether one that pays can write all of [from, to).
   bool MayCover(std::int64_t from, std::int64_t to) const;
   // No place noted from now on lies before this, once the scan has passed

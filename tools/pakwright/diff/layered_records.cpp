@@ -198,6 +198,13 @@ void LayeredRecords::Run(std::int64_t to, bool keepCopies, bool decide) {
       }
     } else {
       Step(x, must, decide);
+      if (passes_ && must) {
+        const std::int64_t limit = keepCopies ? std::min({to, copies_.back().x + kCopyEvery,
+                                                          s_.x + kDecisionsPerCopy - volume})
+                                              : to;
+        const std::int64_t count = DensePass(limit, decide);
+        volume += count;
+      }
     }
     while (s_.x >= s_.span.end) {
       s_.gapFrom = s_.span.end;
@@ -309,11 +316,27 @@ void LayeredRecords::Step(std::int64_t x, bool must, bool decide) {
     if (mayDrop && p.live && p.gap >= reopen) p.live = false;
     // Where none is dropped, every one takes part at the next boundary
     // too, mostly: one without weight stays among them.
-    if (p.live || (!mayDrop && (!p.plain.Empty() || !p.run.Empty()))) {
+    bool keep = p.live || (!mayDrop && (!p.plain.Empty() || !p.run.Empty()));
+    if (!keep && (!p.plain.Empty() || !p.run.Empty())) {
+      if (CoveredByLater(i)) continue;
+      // Put to sleep, it would be woken below at once if its top records
+      // weigh less than opening it afresh (Wake takes exactly those), and
+      // then join as it is, with their weight (the decision noted for it
+      // above is the one a trace back finds first): it stays so, without
+      // the round trip. Where a later base run of its value beats it again
+      // and again, the trip was made at every byte.
+      const Over over = OverRecords(p, at);
+      if (over.weight.cost >= kNever) continue;
+      if (over.weight < reopen) {
+        p.gap = over.weight;
+        p.live = keep = true;
+      } else {
+        Sleep(std::move(p));
+      }
+    }
+    if (keep) {
       if (kept != i) s.pieces[kept] = std::move(p);
       ++kept;
-    } else if (!p.plain.Empty() || !p.run.Empty()) {
-      Sleep(std::move(p));
     }
   }
   s.pieces.resize(kept);
@@ -321,6 +344,39 @@ void LayeredRecords::Step(std::int64_t x, bool must, bool decide) {
 
   OpenHere(decide);
   AddStarts();
+}
+
+bool LayeredRecords::CoveredByLater(std::size_t i) const {
+  // Say a layout has a top record over base run p from entry e's start to
+  // some y, then goes on over p. Take instead the record from the start of
+  // an entry f of a later base run q of the same value, no earlier than
+  // e's and with a smaller key, over q to the same y, and go on the same
+  // way over q: the record is no longer than e's, q lives longer than p,
+  // run records still lie over equal bytes, and the weight is smaller by
+  // key(e) - key(f), as what grows with y is the same. So when every entry
+  // of p has such an f, no best layout has a top record over p, and p,
+  // whose own weight between top records is gone, can go.
+  const Piece& p = s_.pieces[i];
+  const Piece* q = nullptr;
+  for (std::size_t k = i + 1; k < s_.pieces.size() && s_.pieces[k].v == p.v; ++k) {
+    if (!s_.pieces[k].plain.Empty() || !s_.pieces[k].run.Empty()) {
+      q = &s_.pieces[k];
+      break;
+    }
+  }
+  if (q == nullptr) return false;
+  // Keys grow with the start in a queue: the first entry of q from e's
+  // start on is its cheapest there.
+  const auto covers = [](const Queue& later, const Queue& entries) {
+    std::size_t j = 0;
+    for (std::size_t k = 0; k < entries.Size(); ++k) {
+      while (j < later.Size() && later[j].st < entries[k].st) ++j;
+      if (j == later.Size() || !(later[j].key < entries[k].key)) return false;
+    }
+    return true;
+  };
+  const bool runsCurrent = q->runEpoch == s_.runEpoch;
+  return covers(q->plain, p.plain) && (p.run.Empty() || (runsCurrent && covers(q->run, p.run)));
 }
 
 void LayeredRecords::OpenHere(bool decide) {
@@ -436,37 +492,38 @@ void LayeredRecords::Join(std::vector<Piece>& joining) {
   joining.clear();
 }
 
+LayeredRecords::Over LayeredRecords::OverRecords(Piece& p, std::int64_t at) const {
+  if (p.runEpoch != s_.runEpoch) p.run.Clear();
+  const std::int64_t lowest = at - limits_.maxLength;
+  p.plain.Expire(lowest);
+  p.run.Expire(lowest);
+  Over over{{kNever, 0}, Kind::kPlain, 0};
+  if (!p.plain.Empty()) {
+    over = {p.plain.Front().key + Weight{kPlainHeader + at * kByte, at},
+            p.plain.Front().inherited ? Kind::kPlainInherited : Kind::kPlain, p.plain.Front().st};
+  }
+  if (!p.run.Empty() && p.run.Front().key + Weight{0, at} < over.weight) {
+    over = {p.run.Front().key + Weight{0, at}, p.run.Front().inherited ? Kind::kRunInherited : Kind::kRun,
+            p.run.Front().st};
+  }
+  return over;
+}
+
 void LayeredRecords::Wake(bool decide) {
   State& s = s_;
   const std::int64_t at = s.x;
-  const std::int64_t lowest = at - limits_.maxLength;
   const Weight reopen = s.none + Weight{kRunRecord, 0};
   woken_.clear();
   s.dormant.TakeDue(s.none - Weight{at * kByte, at}, s.none - Weight{0, at}, at, woken_);
   joining_.clear();
   for (Piece& p : woken_) {
     if (at - p.sb >= limits_.maxLength) continue;
-    if (p.runEpoch != s.runEpoch) p.run.Clear();
-    p.plain.Expire(lowest);
-    p.run.Expire(lowest);
-    Weight gap{kNever, 0};
-    Kind kind = Kind::kPlain;
-    std::int64_t from = 0;
-    if (!p.plain.Empty()) {
-      gap = p.plain.Front().key + Weight{kPlainHeader + at * kByte, at};
-      kind = p.plain.Front().inherited ? Kind::kPlainInherited : Kind::kPlain;
-      from = p.plain.Front().st;
-    }
-    if (!p.run.Empty() && p.run.Front().key + Weight{0, at} < gap) {
-      gap = p.run.Front().key + Weight{0, at};
-      kind = p.run.Front().inherited ? Kind::kRunInherited : Kind::kRun;
-      from = p.run.Front().st;
-    }
-    if (gap.cost >= kNever) continue;
-    if (gap < reopen) {
-      p.gap = gap;
+    const Over over = OverRecords(p, at);
+    if (over.weight.cost >= kNever) continue;
+    if (over.weight < reopen) {
+      p.gap = over.weight;
       p.live = true;
-      if (decide) Note(at, IdOf(p), from, kNone, kind);
+      if (decide) Note(at, IdOf(p), over.from, kNone, over.kind);
       joining_.push_back(std::move(p));
     } else {
       Sleep(std::move(p));
@@ -735,6 +792,49 @@ std::int64_t LayeredRecords::Repeats(const Probe& before, std::int64_t sameEnd, 
   if (at < limits_.forbiddenStart) count = std::min(count, limits_.forbiddenStart - 3 - at);
   count = std::min(count, copyAt - at);
   return std::max<std::int64_t>(count, 0);
+}
+
+std::int64_t LayeredRecords::DensePass(std::int64_t limit, bool decide) {
+  State& s = s_;
+  const std::int64_t at = s.x;
+  // With no base run about, inside a plain record over no base that is
+  // the cheapest way to every boundary, over bytes that must change and
+  // differ from the one before, a step writes one more byte with that
+  // record: the state without base grows by a byte, the newest plain start
+  // (as dear as the one before, which it pushes out) and the one run start
+  // (the byte before differs) move on by one, and nothing else changes, so
+  // long as no base run may open, no record start is refused, and the
+  // record has not reached its greatest length.
+  if (!s.pieces.empty() || s.dormant.Count() > 0 || s.nonePlain.Size() < 2 || s.noneRun.Size() != 1) return 0;
+  if (at >= lastAllowed_ - 1 || (at >= limits_.forbiddenStart - 3 && at <= limits_.forbiddenStart + 2)) return 0;
+  // Starts between the record's and the newest are dearer than the
+  // record's and cheaper than the newest: they stay as they are.
+  const std::size_t newestAt = s.nonePlain.Size() - 1;
+  const Entry& record = s.nonePlain[0];
+  const Entry& newest = s.nonePlain[newestAt];
+  const Entry& run = s.noneRun[0];
+  if (newest.st != at || newest.key != record.key + Weight{kPlainHeader, 0} || newest.inherited ||
+      s.none != record.key + Weight{kPlainHeader + at * kByte, 0} || run.st != at ||
+      run.key != s.none + Weight{kRunRecord, 0} || run.inherited) {
+    return 0;
+  }
+  // The boundaries reached, at + 1 to last, keep all that.
+  std::int64_t last = std::min({limit, s.span.end, end_ - 1, record.st + limits_.maxLength, lastAllowed_ - 2,
+                                places_.FirstReach(at + 1) - 1});
+  if (at < limits_.forbiddenStart) last = std::min(last, limits_.forbiddenStart - 3);
+  std::int64_t to = at;
+  while (to < last && modified_[to + 1] != modified_[to]) ++to;
+  const std::int64_t count = to - at;
+  if (count <= 0) return 0;
+  if (decide) {
+    for (std::int64_t b = at + 1; b <= to; ++b) Note(b, kNone, record.st, kNone, Kind::kPlain);
+  }
+  s.none = s.none + Weight{count * kByte, 0};
+  s.nonePlain[newestAt].st = to;
+  s.noneRun[0] = {to, s.none + Weight{kRunRecord, 0}, false};
+  s.runEpoch += static_cast<std::uint64_t>(count);
+  s.x = to;
+  return count;
 }
 
 void LayeredRecords::Pass(std::int64_t count) {

@@ -228,6 +228,17 @@ class LayeredRecords {
   void DropDormant();
   void WakeAll();
   void Wake(bool decide);
+  // The weight at boundary at of the cheapest top record over a base run
+  // that ends there, and the record; its queues brought up to at.
+  struct Over {
+    Weight weight;
+    Kind kind;
+    std::int64_t from;
+  };
+  Over OverRecords(Piece& p, std::int64_t at) const;
+  // Whether every top record begun over the base run at index i of the
+  // state's is beaten by one over a later base run of its value.
+  bool CoveredByLater(std::size_t i) const;
   // Moves pieces into the state's, keeping them in order.
   void Join(std::vector<Piece>& joining);
   std::vector<Piece> woken_, joining_, merged_;  // reused by the above
@@ -250,6 +261,10 @@ class LayeredRecords {
   std::int64_t Repeats(const Probe& before, std::int64_t segmentEnd, std::int64_t copyAt);
   std::vector<Weight> drifts_;  // by piece: what its weight grows by a step, as Repeats found
   void Pass(std::int64_t count);
+  // Passes the boundaries, up to limit, where a plain record over no base
+  // just goes on writing bytes that differ from one another (see the
+  // .cpp), as single steps would; returns how many.
+  std::int64_t DensePass(std::int64_t limit, bool decide);
   void Note(std::int64_t x, std::uint64_t id, std::int64_t from, std::uint64_t fromId, Kind kind);
   // since: the first boundary from which on to x the decision is the same.
   Decision DecisionAt(std::int64_t x, std::uint64_t id, std::int64_t& since) const;
