@@ -31,6 +31,7 @@
 
 #include "bench_timing.h"
 #include "large_patch.h"
+#include "synced_file.h"
 
 extern char** environ;
 
@@ -40,17 +41,6 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr int kRounds = 9;
-
-void WriteSynced(const fs::path& path, const Bytes& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) throw std::runtime_error("cannot write " + path.string());
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (put <= 0) throw std::runtime_error("cannot write " + path.string());
-    done += static_cast<std::size_t>(put);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) throw std::runtime_error("cannot write " + path.string());
-}
 
 // Runs a program to its end.
 void RunProgram(const std::vector<std::string>& arguments) {

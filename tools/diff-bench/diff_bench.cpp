@@ -41,6 +41,7 @@
 
 #include "bench_timing.h"
 #include "diff_cases.h"
+#include "synced_file.h"
 #include "windows_build_timing.h"
 
 extern char** environ;
@@ -58,19 +59,6 @@ std::size_t ChangedBytes(const Case& c) {
   std::size_t changed = 0;
   for (std::size_t i = 0; i < c.modified.size(); ++i) changed += i >= c.original.size() || c.original[i] != c.modified[i];
   return changed;
-}
-
-// Writes a case's file and waits until it is on the disk: the patch's own
-// write must not wait for it.
-void WriteFile(const fs::path& path, const Bytes& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) throw std::runtime_error("cannot write " + path.string());
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (put <= 0) throw std::runtime_error("cannot write " + path.string());
-    done += static_cast<std::size_t>(put);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) throw std::runtime_error("cannot write " + path.string());
 }
 
 // Reads a file whole into memory mapped afresh, as a new program would.
@@ -225,8 +213,8 @@ int main(int argc, char** argv) {
   double worstRead = 0, worstTime = 0, worstPeak = 0;
   const double mb = static_cast<double>(kMegabyte);
   for (const Case& c : MakeCases()) {
-    WriteFile(original, c.original);
-    WriteFile(modified, c.modified);
+    WriteSynced(original, c.original);
+    WriteSynced(modified, c.modified);
     std::vector<double> reads;
     for (int round = 0; round < kRounds; ++round) {
       reads.push_back(Seconds([&] {
