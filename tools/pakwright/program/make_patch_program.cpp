@@ -25,11 +25,21 @@ ThePatch PatchOf(const MakeRequest& request, Bytes& held, std::vector<std::strin
   if (const auto* given = std::get_if<PatchFromIps>(&request.patch)) return {given->ips.name, given->ips.bytes};
   const PatchFromFiles& files = std::get<PatchFromFiles>(request.patch);
   if (request.stepBegins) request.stepBegins(MakeStep::Diff);
-  IpsDiff diff = CheckedDiff(files.original.bytes, files.modified.bytes,
-                             {files.keepTail, files.original.name, files.modified.name, files.layout});
+  const std::string name = "the patch from " + files.original.name + " to " + files.modified.name;
+  const auto made = [&] {
+    return CheckedDiff(files.original.bytes, files.modified.bytes,
+                       {files.keepTail, files.original.name, files.modified.name, files.layout});
+  };
+  if (files.kept != nullptr) {
+    if (!*files.kept) *files.kept = made();
+    const IpsDiff& diff = **files.kept;
+    warnings.insert(warnings.end(), diff.warnings.begin(), diff.warnings.end());
+    return {name, diff.patch};
+  }
+  IpsDiff diff = made();
   warnings.insert(warnings.end(), diff.warnings.begin(), diff.warnings.end());
   held = std::move(diff.patch);
-  return {"the patch from " + files.original.name + " to " + files.modified.name, held};
+  return {name, held};
 }
 
 Bytes Copy(ByteSpan bytes) { return Bytes(bytes.begin(), bytes.end()); }

@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "diff/ips_diff.h"
 #include "diff/patch_layout.h"
 #include "patch/byte_view.h"
 #include "patch/content_identity.h"
@@ -30,6 +31,11 @@ struct PatchFromFiles {
   NamedInput modified;
   bool keepTail = false;  // allows a shorter modified file
   DiffLayout layout = DiffLayout::kLayered;
+  // Where a diff of these very files and settings may lie from an earlier
+  // make, taken instead of diffing again, and where the one made here is
+  // kept; may be null. The maker's preview makes the program again at every
+  // change of its other inputs, and the diff is nearly all of that work.
+  std::optional<IpsDiff>* kept = nullptr;
 };
 
 // Where the outputs go: the patch program, and its side files named after

@@ -58,7 +58,7 @@ std::string ProgramFileName(std::string name) {
 std::uint8_t* MakerSession::ReceiveInput(MakerInput input, std::size_t size, std::string name) {
   std::optional<Held>& held = inputs_[static_cast<std::size_t>(input)];
   // The old file goes first, so that the two are never held at once.
-  held.reset();
+  DropInput(input);
   try {
     held.emplace(Held{std::move(name), Bytes(size)});
   } catch (const std::bad_alloc&) {
@@ -68,7 +68,10 @@ std::uint8_t* MakerSession::ReceiveInput(MakerInput input, std::size_t size, std
   return held->bytes.data();
 }
 
-void MakerSession::DropInput(MakerInput input) { inputs_[static_cast<std::size_t>(input)].reset(); }
+void MakerSession::DropInput(MakerInput input) {
+  inputs_[static_cast<std::size_t>(input)].reset();
+  if (input == MakerInput::Original || input == MakerInput::Modified) kept_.diff.reset();
+}
 
 bool MakerSession::Make(const MakerSettings& settings, MakePurpose purpose) {
   const auto named = [&](MakerInput input) -> std::optional<NamedInput> {
@@ -94,9 +97,10 @@ bool MakerSession::Make(const MakerSettings& settings, MakePurpose purpose) {
       request.patch = PatchFromIps{*ips};
       request.expect = original;
     } else if (original && modified) {
-      request.patch = PatchFromFiles{*original, *modified, (settings.options & kMakerKeepTail) != 0,
-                                     (settings.options & kMakerDisjoint) != 0 ? DiffLayout::kDisjoint
-                                                                               : DiffLayout::kLayered};
+      const bool keepTail = (settings.options & kMakerKeepTail) != 0;
+      const DiffLayout layout = (settings.options & kMakerDisjoint) != 0 ? DiffLayout::kDisjoint : DiffLayout::kLayered;
+      if (keepTail != kept_.keepTail || layout != kept_.layout) kept_ = {keepTail, layout, std::nullopt};
+      request.patch = PatchFromFiles{*original, *modified, keepTail, layout, &kept_.diff};
     } else if (original || modified) {
       missing = std::string("the patch is made of the original and the modified file: give the ") +
                 (original ? "modified" : "original") + " file too";

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "diff/ips_diff.h"
+#include "diff/patch_layout.h"
 #include "patch/byte_view.h"
 #include "web/maker_vocabulary.h"
 
@@ -41,4 +43,12 @@ class MakerSession {
     Bytes bytes;
   };
   std::optional<Held> inputs_[static_cast<std::size_t>(MakerInput::Count)];
+  // The diff of the original and modified file held, with the settings it
+  // was made with: a new file of either, or other settings, make it again.
+  struct KeptDiff {
+    bool keepTail = false;
+    DiffLayout layout = DiffLayout::kLayered;
+    std::optional<IpsDiff> diff;
+  };
+  KeptDiff kept_;
 };
