@@ -26,6 +26,16 @@ IpsLimits Limits(std::int64_t maxLength, std::int64_t forbiddenStart, std::int64
   return {maxLength, forbiddenStart, lastStart};
 }
 
+// The limits, and in every third round the same with records as long as
+// the file: where no record can be too long, the diff's search without the
+// record length always finds its records (the reference search takes
+// longer the longer the records, so not in every round nor for the longer
+// files).
+std::vector<IpsLimits> BothLengths(const IpsLimits& limits, const Bytes& modified, int round) {
+  if (round % 3 != 0 || modified.size() > 64) return {limits};
+  return {limits, Limits(static_cast<std::int64_t>(modified.size()) + 1, limits.forbiddenStart, limits.lastStart)};
+}
+
 std::string Show(const Bytes& patch) {
   std::string text;
   for (const IpsRecord& r : WalkIps(patch).records) {
@@ -140,8 +150,10 @@ bool PassedAsStepped(const Bytes& original, const Bytes& modified, int round) {
                 passed[i].run == stepped[i].run && passed[i].value == stepped[i].value)
         << "round " << round << " record " << i;
   }
-  // And the diff as a whole gives that, in two layers.
+  // And the diff as a whole, which searches without the record length
+  // first, gives a patch as small, in two layers.
   const IpsDiff diff = Layered(original, modified);
+  EXPECT_EQ(CostOf(diff), (Cost{fast.Size() + 8, fast.Records(), fast.Overlap()})) << "round " << round;
   EXPECT_LE(diff.patch.size(), Disjoint(original, modified).size());
   return overlaps;
 }
@@ -199,14 +211,16 @@ TEST(LayeredDiff, EditedFilesMatchTheReference) {
     const IpsLimits limits = RandomLimits(random, static_cast<std::int64_t>(modified.size()), 12);
     if (static_cast<std::int64_t>(modified.size()) > limits.Reach()) continue;
 
-    const IpsDiff diff = Layered(original, modified, limits);
-    const Cost expected = layered_oracle::Reference(original, modified, limits);
-    ASSERT_EQ(CostOf(diff), expected) << "round " << round << ": " << Text(CostOf(diff)) << " against "
-                                      << Text(expected) << "\n " << Show(diff.patch);
-    const Bytes disjoint = Disjoint(original, modified, limits);
-    ASSERT_LE(diff.patch.size(), disjoint.size()) << "round " << round;
-    if (diff.overwritten == 0) {
-      ASSERT_EQ(diff.patch, disjoint) << "round " << round;
+    for (const IpsLimits& under : BothLengths(limits, modified, round)) {
+      const IpsDiff diff = Layered(original, modified, under);
+      const Cost expected = layered_oracle::Reference(original, modified, under);
+      ASSERT_EQ(CostOf(diff), expected) << "round " << round << ": " << Text(CostOf(diff)) << " against "
+                                        << Text(expected) << "\n " << Show(diff.patch);
+      const Bytes disjoint = Disjoint(original, modified, under);
+      ASSERT_LE(diff.patch.size(), disjoint.size()) << "round " << round;
+      if (diff.overwritten == 0) {
+        ASSERT_EQ(diff.patch, disjoint) << "round " << round;
+      }
     }
   }
 }
@@ -233,11 +247,13 @@ TEST(LayeredDiff, DenseChangesOverVariedDataMatchTheReference) {
     const IpsLimits limits = RandomLimits(random, static_cast<std::int64_t>(size), 24);
     if (static_cast<std::int64_t>(modified.size()) > limits.Reach()) continue;
 
-    const IpsDiff diff = Layered(original, modified, limits);
-    const Cost expected = layered_oracle::Reference(original, modified, limits);
-    ASSERT_EQ(CostOf(diff), expected) << "round " << round << ": " << Text(CostOf(diff)) << " against "
-                                      << Text(expected) << "\n " << Show(diff.patch);
-    ASSERT_LE(diff.patch.size(), Disjoint(original, modified, limits).size()) << "round " << round;
+    for (const IpsLimits& under : BothLengths(limits, modified, round)) {
+      const IpsDiff diff = Layered(original, modified, under);
+      const Cost expected = layered_oracle::Reference(original, modified, under);
+      ASSERT_EQ(CostOf(diff), expected) << "round " << round << ": " << Text(CostOf(diff)) << " against "
+                                        << Text(expected) << "\n " << Show(diff.patch);
+      ASSERT_LE(diff.patch.size(), Disjoint(original, modified, under).size()) << "round " << round;
+    }
   }
 }
 
@@ -267,11 +283,13 @@ TEST(LayeredDiff, DenseChangesAroundTheEofOffsetMatchTheReference) {
       if (original[i] == modified[i]) ++original[i];
     }
 
-    const IpsDiff diff = Layered(original, modified, limits);
-    const Cost expected = layered_oracle::Reference(original, modified, limits);
-    ASSERT_EQ(CostOf(diff), expected) << "round " << round << ": " << Text(CostOf(diff)) << " against "
-                                      << Text(expected) << "\n " << Show(diff.patch);
-    ASSERT_LE(diff.patch.size(), Disjoint(original, modified, limits).size()) << "round " << round;
+    for (const IpsLimits& under : BothLengths(limits, modified, round)) {
+      const IpsDiff diff = Layered(original, modified, under);
+      const Cost expected = layered_oracle::Reference(original, modified, under);
+      ASSERT_EQ(CostOf(diff), expected) << "round " << round << ": " << Text(CostOf(diff)) << " against "
+                                        << Text(expected) << "\n " << Show(diff.patch);
+      ASSERT_LE(diff.patch.size(), Disjoint(original, modified, under).size()) << "round " << round;
+    }
   }
 }
 

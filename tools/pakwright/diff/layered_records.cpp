@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "diff/layer_order.h"
+
 // Weights are (cost, overlap), compared in that order; cost is the size
 // times kByte plus the records, as in OptimalRecords. Between top records
 // at boundary x the state holds, with no base, s.none and, over a base run
@@ -36,10 +38,10 @@
 
 namespace {
 
-constexpr std::int64_t kByte = std::int64_t{1} << 25;
-constexpr std::int64_t kPlainHeader = 5 * kByte + 1;
-constexpr std::int64_t kRunRecord = 8 * kByte + 1;
-constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max() / 4;
+constexpr std::int64_t kByte = LayerWeight::kByte;
+constexpr std::int64_t kPlainHeader = LayerWeight::kPlainHeader;
+constexpr std::int64_t kRunRecord = LayerWeight::kRunRecord;
+constexpr std::int64_t kNever = LayerWeight::kNever;
 constexpr std::int64_t kFar = std::numeric_limits<std::int64_t>::max() / 4;
 constexpr std::uint64_t kNone = 0;  // the id of "no base"
 
@@ -973,28 +975,8 @@ void LayeredRecords::Trace(std::vector<DiffRecord>& records) {
   std::reverse(base.begin(), base.end());
 
   // The layout found must be the one the weight was computed for.
-  Weight weight{0, 0};
-  for (const DiffRecord& r : top) weight.cost += r.run ? kRunRecord : kPlainHeader + r.length * kByte;
-  weight.cost += static_cast<std::int64_t>(base.size()) * kRunRecord;
-  std::size_t t = 0;
-  for (const DiffRecord& b : base) {
-    while (t < top.size() && top[t].start + top[t].length <= b.start) ++t;
-    for (std::size_t u = t; u < top.size() && top[u].start < b.start + b.length; ++u) {
-      weight.overlap += std::min(top[u].start + top[u].length, b.start + b.length) - std::max(top[u].start, b.start);
-    }
+  if (WeightOfLayers(base, top) != best_) {
+    throw std::logic_error("the layered records traced back do not match their weight");
   }
-  if (weight != best_) throw std::logic_error("the layered records traced back do not match their weight");
-
-  // Patch order: by start, but each base run before the first top record
-  // over it, and a base run before a top record at the same place.
-  std::vector<std::pair<std::int64_t, const DiffRecord*>> order;
-  t = 0;
-  for (const DiffRecord& b : base) {
-    while (t < top.size() && top[t].start + top[t].length <= b.start) ++t;
-    const bool under = t < top.size() && top[t].start < b.start + b.length;
-    order.push_back({2 * std::min(b.start, under ? top[t].start : b.start), &b});
-  }
-  for (const DiffRecord& r : top) order.push_back({2 * r.start + 1, &r});
-  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [key, record] : order) records.push_back(*record);
+  AppendInPatchOrder(base, top, records);
 }

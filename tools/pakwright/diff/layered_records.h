@@ -30,6 +30,7 @@
 #include "diff/base_run_places.h"
 #include "diff/change_scan.h"
 #include "diff/ips_limits.h"
+#include "diff/layer_weight.h"
 #include "diff/optimal_records.h"
 #include "patch/byte_view.h"
 
@@ -57,13 +58,7 @@ class LayeredRecords {
   std::int64_t Overlap() const { return best_.overlap; }
 
  private:
-  struct Weight {
-    std::int64_t cost;     // size in the patch times kByte, plus records
-    std::int64_t overlap;  // bytes written by a base run and a top record
-    auto operator<=>(const Weight&) const = default;
-    Weight operator+(Weight other) const { return {cost + other.cost, overlap + other.overlap}; }
-    Weight operator-(Weight other) const { return {cost - other.cost, overlap - other.overlap}; }
-  };
+  using Weight = LayerWeight;
   // A top record that may start at st: the weight of what lies before it
   // and of the record itself, less what grows with its end (see the .cpp).
   struct Entry {

@@ -42,7 +42,8 @@ PatchLayout::PatchLayout(ByteSpan original, ByteSpan modified, const IpsLimits& 
       limits_(limits),
       layout_(layout),
       sink_(std::move(sink)),
-      places_(modified, limits) {}
+      places_(modified, limits),
+      unlimited_(original, modified, limits, places_) {}
 
 void PatchLayout::Add(const Span& span) {
   if (layout_ == DiffLayout::kDisjoint) {
@@ -130,11 +131,19 @@ void PatchLayout::Settle(const Group& group) {
 void PatchLayout::SolveTogether() {
   together_ = false;
   records_.clear();
-  LayeredRecords layered(original_, modified_, limits_, places_);
-  if (layered.Solve(togetherFirst_, togetherEnd_, records_)) {
-    overwritten_ += layered.Overlap();
+  const UnlimitedLayers::Outcome outcome = unlimited_.Solve(togetherFirst_, togetherEnd_, records_);
+  if (outcome == UnlimitedLayers::Outcome::kLayered) {
+    overwritten_ += unlimited_.Overlap();
     sink_(records_);
     return;
+  }
+  if (outcome == UnlimitedLayers::Outcome::kUnsure) {
+    LayeredRecords layered(original_, modified_, limits_, places_);
+    if (layered.Solve(togetherFirst_, togetherEnd_, records_)) {
+      overwritten_ += layered.Overlap();
+      sink_(records_);
+      return;
+    }
   }
   // As small without overlaps: the groups apart, as the disjoint layout
   // has them.

@@ -21,6 +21,7 @@
 #include "diff/change_scan.h"
 #include "diff/ips_limits.h"
 #include "diff/optimal_records.h"
+#include "diff/unlimited_layers.h"
 #include "patch/byte_view.h"
 
 enum class DiffLayout {
@@ -96,6 +97,7 @@ class PatchLayout {
   // not yet settled, and the groups being joined [togetherFirst_,
   // togetherEnd_).
   BaseRunPlaces places_;
+  UnlimitedLayers unlimited_;
   std::deque<Pending> pending_;
   std::vector<Span> pendingSpans_;
   std::size_t pendingSpansDone_ = 0;  // those before are settled
