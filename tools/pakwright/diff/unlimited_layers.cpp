@@ -79,6 +79,8 @@ enum Code : std::uint8_t { kNo = 0, kOn = 1, kOpened = 2, kBegun = 3, kBothBegun
 // A stretch of equal bytes this long is looked at for a step that repeats
 // itself.
 constexpr std::int64_t kShortestPass = 16;
+// Steps taken over such a stretch waiting for two to repeat themselves.
+constexpr int kRepeatTries = 12;
 
 constexpr std::size_t kDecisionBytes = std::size_t{24} << 20;
 
@@ -426,37 +428,47 @@ std::int64_t UnlimitedLayers::PassRepeats(std::int64_t x, std::int64_t sameEnd) 
   // Each choice compares two such weights; with the same growth in cost
   // only a comparison of bytes written twice can turn, and only once. So
   // the choices made at the last step, taken from the state so grown, are
-  // those of every step between, and the steps are passed as one.
-  const std::int64_t count = sameEnd - x;
+  // those of every step between, and the steps are passed as one. Until
+  // two steps repeat so, the search steps on a few times.
   Save(before_);
   Step(x);
-  const std::uint16_t firstLeast = leastId_;
+  std::uint16_t least = leastId_;
   Save(after_);
-  Step(x + 1);
-  const std::size_t first = steps_.size() - 2;
-  if (!SameDecisions(first, first + 1) || leastId_ != firstLeast) return 2;
-  Save(second_);
-  if (!Growth(before_, after_, firstGrowth_) || !Growth(after_, second_, grew_) || !Same(firstGrowth_, grew_)) {
-    return 2;
+  std::int64_t at = x + 1;
+  for (int tries = 0; at < sameEnd && tries < kRepeatTries; ++tries) {
+    Step(at++);
+    const std::size_t last = steps_.size() - 1;
+    Save(second_);
+    const bool repeats = SameDecisions(last - 1, last) && leastId_ == least &&
+                         Growth(before_, after_, firstGrowth_) && Growth(after_, second_, grew_) &&
+                         Same(firstGrowth_, grew_);
+    least = leastId_;
+    const std::int64_t from = at - 2;
+    const std::int64_t count = sameEnd - from;
+    if (repeats && count > 2) {
+      const std::size_t steps = steps_.size();
+      const std::size_t lanes = laneDecisions_.size();
+      Restore(before_, grew_, count - 1);
+      Step(from + count - 1);
+      const bool alike = SameDecisions(last, steps) && leastId_ == least;
+      Save(last_);
+      steps_.resize(steps);
+      laneDecisions_.resize(lanes);
+      Restore(before_, grew_, count);
+      Save(landed_);
+      if (alike && Same(last_, landed_)) {
+        laneDecisions_.resize(steps_[last].lanes);
+        steps_.pop_back();
+        steps_.back().count = static_cast<std::int32_t>(count);
+        return sameEnd - x;
+      }
+      Restore(second_, grew_, 0);
+      return at - x;
+    }
+    std::swap(before_, after_);
+    std::swap(after_, second_);
   }
-  const std::size_t steps = steps_.size();
-  const std::size_t lanes = laneDecisions_.size();
-  Restore(before_, grew_, count - 1);
-  Step(x + count - 1);
-  const bool alike = SameDecisions(first, steps) && leastId_ == firstLeast;
-  Save(last_);
-  steps_.resize(steps);
-  laneDecisions_.resize(lanes);
-  Restore(before_, grew_, count);
-  Save(after_);
-  if (!alike || !Same(last_, after_)) {
-    Restore(second_, grew_, 0);
-    return 2;
-  }
-  laneDecisions_.resize(steps_[first + 1].lanes);
-  steps_.pop_back();
-  steps_.back().count = static_cast<std::int32_t>(count);
-  return count;
+  return at - x;
 }
 
 UnlimitedLayers::Outcome UnlimitedLayers::Solve(std::int64_t first, std::int64_t end,

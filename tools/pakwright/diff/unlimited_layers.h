@@ -131,7 +131,7 @@ class UnlimitedLayers {
   std::vector<StepDecision> steps_;
   std::vector<LaneDecision> laneDecisions_;
   // PassRepeats' states, and the least state after the last step.
-  Snapshot before_, after_, second_, last_, firstGrowth_, grew_;
+  Snapshot before_, after_, second_, last_, landed_, firstGrowth_, grew_;
   std::uint16_t leastId_ = 0;
   LayerWeight best_{};
 };
