@@ -89,7 +89,7 @@ std::uint16_t StateId(std::uint16_t base, int top) { return static_cast<std::uin
 }  // namespace
 
 UnlimitedLayers::UnlimitedLayers(ByteSpan original, ByteSpan modified, const IpsLimits& limits,
-                                 const BaseRunPlaces& places)
+                                 const BaseRunPlaces& places, bool passes)
     : original_(original.data()),
       modified_(modified.data()),
       originalSpan_(original),
@@ -99,7 +99,8 @@ UnlimitedLayers::UnlimitedLayers(ByteSpan original, ByteSpan modified, const Ips
       grows_(modified.size() > original.size()),
       limits_(limits),
       lastAllowed_(limits.lastStart == limits.forbiddenStart ? limits.lastStart - 1 : limits.lastStart),
-      places_(places) {}
+      places_(places),
+      passes_(passes) {}
 
 bool UnlimitedLayers::EarlyValues(std::int64_t x, bool (&early)[256]) const {
   std::int64_t next = x + 1;
@@ -347,6 +348,31 @@ std::int64_t UnlimitedLayers::SameStepsEnd(std::int64_t x, const Span& span) {
   return x + 1 < end && modified_[x + 1] == c ? FirstOther(modified_, c, x + 1, end) : std::min(end, x + 1);
 }
 
+std::int64_t UnlimitedLayers::AbsorbingEnd(std::int64_t x, const Span& span, const ChangeScan& scan) {
+  // As SameStepsEnd, but over the bytes of the value that need no change
+  // too, up to the last one that must.
+  const std::uint8_t c = modified_[x];
+  MayStart(c, x);
+  // The same for every byte of the stretch: found once.
+  if (x >= absorbingFrom_ && x < absorbing_ && c == absorbingValue_ && placeUntil_[c] >= absorbing_) return absorbing_;
+  std::int64_t end = std::min(end_, placeUntil_[c]);
+  end = std::min(end, lastAllowed_ - 1);
+  if (x < limits_.forbiddenStart) end = std::min(end, limits_.forbiddenStart - 2);
+  const std::int64_t late = limits_.lastStart - limits_.maxLength - 1;
+  if (x < late) end = std::min(end, late);
+  const std::int64_t valueEnd = x + 1 < end ? FirstOther(modified_, c, x + 1, end) : std::min(end, x + 1);
+  std::int64_t last = std::min(span.end, valueEnd);
+  ChangeScan ahead = scan;
+  for (Span next = span; next.end < valueEnd;) {
+    if (!ahead.Next(next) || next.start >= valueEnd) break;
+    last = std::min(next.end, valueEnd);
+  }
+  absorbingFrom_ = x;
+  absorbing_ = last;
+  absorbingValue_ = c;
+  return last;
+}
+
 void UnlimitedLayers::Save(Snapshot& into) const {
   std::copy(std::begin(none_), std::end(none_), std::begin(into.none));
   into.lanes = lanes_;
@@ -406,6 +432,27 @@ bool UnlimitedLayers::Same(const Snapshot& a, const Snapshot& b) {
   return true;
 }
 
+bool UnlimitedLayers::Stationary(std::size_t step) const {
+  // Where every state stays as it is from byte to byte, a byte of the same
+  // value that needs no change is taken as one that must: that only keeps
+  // the state without base between top records from being the cheapest
+  // state's weight for a boundary, which then changes no other. So long as
+  // no base run opens for the bytes, where none would open for it.
+  for (int t = kGap; t <= kRun; ++t) {
+    if (grew_.none[t] != W{}) return false;
+  }
+  for (const Lane& lane : grew_.lanes) {
+    for (int t = kGap; t <= kRun; ++t) {
+      if (lane.w[t] != W{}) return false;
+    }
+  }
+  const StepDecision& d = steps_[step];
+  for (std::size_t i = 0; i < d.laneCount; ++i) {
+    if ((laneDecisions_[d.lanes + i].gapPlain & 3) == kOpened) return false;
+  }
+  return true;
+}
+
 bool UnlimitedLayers::SameDecisions(std::size_t a, std::size_t b) const {
   const StepDecision& p = steps_[a];
   const StepDecision& q = steps_[b];
@@ -421,7 +468,7 @@ bool UnlimitedLayers::SameDecisions(std::size_t a, std::size_t b) const {
   return true;
 }
 
-std::int64_t UnlimitedLayers::PassRepeats(std::int64_t x, std::int64_t sameEnd) {
+std::int64_t UnlimitedLayers::PassRepeats(std::int64_t x, std::int64_t sameEnd, std::int64_t absorbingEnd) {
   // Two steps over the same bytes that decide alike, the second growing
   // each state by what the first grew it by, go on so: each state then
   // grows by the same weight at every step, as the one it comes from did.
@@ -444,7 +491,7 @@ std::int64_t UnlimitedLayers::PassRepeats(std::int64_t x, std::int64_t sameEnd) 
                          Same(firstGrowth_, grew_);
     least = leastId_;
     const std::int64_t from = at - 2;
-    const std::int64_t count = sameEnd - from;
+    const std::int64_t count = (repeats && absorbingEnd > sameEnd && Stationary(last) ? absorbingEnd : sameEnd) - from;
     if (repeats && count > 2) {
       const std::size_t steps = steps_.size();
       const std::size_t lanes = laneDecisions_.size();
@@ -460,7 +507,7 @@ std::int64_t UnlimitedLayers::PassRepeats(std::int64_t x, std::int64_t sameEnd) 
         laneDecisions_.resize(steps_[last].lanes);
         steps_.pop_back();
         steps_.back().count = static_cast<std::int32_t>(count);
-        return sameEnd - x;
+        return from + count - x;
       }
       Restore(second_, grew_, 0);
       return at - x;
@@ -483,6 +530,7 @@ UnlimitedLayers::Outcome UnlimitedLayers::Solve(std::int64_t first, std::int64_t
   steps_.clear();
   laneDecisions_.clear();
   std::fill(std::begin(placeFrom_), std::end(placeFrom_), 0);
+  absorbingFrom_ = absorbing_ = 0;
   std::fill(std::begin(placeUntil_), std::end(placeUntil_), 0);
   ChangeScan scan(originalSpan_, modifiedSpan_, start_);
   Span span{};
@@ -491,15 +539,15 @@ UnlimitedLayers::Outcome UnlimitedLayers::Solve(std::int64_t first, std::int64_t
     while (span.end <= x) {
       if (!scan.Next(span) || span.start >= end_) span = {kFar, kFar};
     }
-    if (span.start > x + 8 && PassGap(x, std::min(span.start, end_))) {
+    if (passes_ && span.start > x + 8 && PassGap(x, std::min(span.start, end_))) {
       x = steps_.back().x + steps_.back().count;
       continue;
     }
     // Over equal bytes the step may repeat itself: the state before it is
     // kept to see.
     const std::int64_t sameEnd = x > start_ && modified_[x - 1] == modified_[x] ? SameStepsEnd(x, span) : x;
-    if (sameEnd - x > kShortestPass) {
-      x += PassRepeats(x, sameEnd);
+    if (passes_ && sameEnd - x > kShortestPass) {
+      x += PassRepeats(x, sameEnd, x >= span.start ? AbsorbingEnd(x, span, scan) : sameEnd);
     } else {
       Step(x);
       ++x;

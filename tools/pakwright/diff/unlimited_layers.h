@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "diff/base_run_places.h"
+#include "diff/change_scan.h"
 #include "diff/ips_limits.h"
 #include "diff/layer_weight.h"
 #include "diff/optimal_records.h"
@@ -26,7 +27,10 @@
 
 class UnlimitedLayers {
  public:
-  UnlimitedLayers(ByteSpan original, ByteSpan modified, const IpsLimits& limits, const BaseRunPlaces& places);
+  // passes: whether gaps and repeating steps are passed in one (always,
+  // but in the test that holds this against going byte by byte).
+  UnlimitedLayers(ByteSpan original, ByteSpan modified, const IpsLimits& limits, const BaseRunPlaces& places,
+                  bool passes = true);
 
   enum class Outcome {
     kLayered,   // the best layout has bytes written twice: its records appended
@@ -35,7 +39,10 @@ class UnlimitedLayers {
   };
   // For the bytes to write in [first, end), as LayeredRecords::Solve.
   Outcome Solve(std::int64_t first, std::int64_t end, std::vector<DiffRecord>& records);
-  // The bytes written twice by the layout found last.
+  // The size (without "PATCH" and "EOF"), records and bytes written twice
+  // of the layout found last.
+  std::int64_t Size() const { return best_.cost / LayerWeight::kByte; }
+  std::int64_t Records() const { return best_.cost % LayerWeight::kByte; }
   std::int64_t Overlap() const { return best_.overlap; }
 
  private:
@@ -87,8 +94,11 @@ class UnlimitedLayers {
   // not.
   bool PassGap(std::int64_t x, std::int64_t nextMust);
   // Steps over the bytes from x, equal up to sameEnd, passing them all in
-  // one where the steps repeat themselves; returns how many were passed.
-  std::int64_t PassRepeats(std::int64_t x, std::int64_t sameEnd);
+  // one where the steps repeat themselves (and on to absorbingEnd where
+  // Stationary allows); returns how many were passed.
+  std::int64_t PassRepeats(std::int64_t x, std::int64_t sameEnd, std::int64_t absorbingEnd);
+  std::int64_t AbsorbingEnd(std::int64_t x, const Span& span, const ChangeScan& scan);
+  bool Stationary(std::size_t step) const;
   struct Snapshot {
     LayerWeight none[3];
     std::vector<Lane> lanes;
@@ -117,6 +127,7 @@ class UnlimitedLayers {
   IpsLimits limits_;
   std::int64_t lastAllowed_;
   const BaseRunPlaces& places_;
+  bool passes_;
   // MayStart's answers by value, each the same over [from, until).
   std::int64_t placeFrom_[256];
   std::int64_t placeUntil_[256];
@@ -133,5 +144,10 @@ class UnlimitedLayers {
   // PassRepeats' states, and the least state after the last step.
   Snapshot before_, after_, second_, last_, landed_, firstGrowth_, grew_;
   std::uint16_t leastId_ = 0;
+  // AbsorbingEnd's last answer, for the bytes [absorbingFrom_, absorbing_)
+  // of absorbingValue_.
+  std::int64_t absorbingFrom_ = 0;
+  std::int64_t absorbing_ = 0;
+  int absorbingValue_ = -1;
   LayerWeight best_{};
 };
