@@ -15,6 +15,7 @@
 #include "ips/overwritten_bytes.h"
 #include "layered_oracle.h"
 #include "patch/ips_walk.h"
+#include "whole_change.h"
 
 namespace {
 
@@ -102,6 +103,21 @@ std::string Text(const Cost& cost) {
          std::to_string(cost.overlap) + " written twice";
 }
 
+// The layered diff's patch is as small, of as few records and bytes written
+// twice, as the slow search that keeps every state finds; never larger than
+// the disjoint patch, and that patch where it writes no byte twice.
+void ExpectTheReferenceOptimum(const Bytes& original, const Bytes& modified, const IpsLimits& limits, int round) {
+  const IpsDiff diff = Layered(original, modified, limits);
+  const Cost expected = layered_oracle::Reference(original, modified, limits);
+  ASSERT_EQ(CostOf(diff), expected) << "round " << round << ": " << Text(CostOf(diff)) << " against "
+                                    << Text(expected) << "\n " << Show(diff.patch);
+  const Bytes disjoint = Disjoint(original, modified, limits);
+  ASSERT_LE(diff.patch.size(), disjoint.size()) << "round " << round;
+  if (diff.overwritten == 0) {
+    ASSERT_EQ(diff.patch, disjoint) << "round " << round;
+  }
+}
+
 // Small random files over a small alphabet, ORIGINAL and MODIFIED sharing
 // some bytes, either longer.
 void RandomPair(std::mt19937& random, std::size_t size, unsigned alphabet, Bytes& original, Bytes& modified) {
@@ -125,21 +141,14 @@ IpsLimits RandomLimits(std::mt19937& random, std::int64_t size, std::int64_t lon
 // finds going byte by byte, to the record; returns whether it traced base
 // runs back.
 bool PassedAsStepped(const Bytes& original, const Bytes& modified, int round) {
-  BaseRunPlaces places(modified, {});
-  ChangeScan scan(original, modified);
-  std::int64_t first = -1, end = 0;
-  for (Span span{}; scan.Next(span);) {
-    places.Note(span);
-    if (first < 0) first = span.start;
-    end = span.end;
-  }
-  EXPECT_GE(first, 0);
-  if (first < 0) return false;
+  const WholeChange change(original, modified);
+  EXPECT_GE(change.first, 0);
+  if (change.first < 0) return false;
   std::vector<DiffRecord> passed, stepped;
-  LayeredRecords fast(original, modified, {}, places);
-  LayeredRecords slow(original, modified, {}, places, false);
-  const bool overlaps = fast.Solve(first, end, passed);
-  EXPECT_EQ(slow.Solve(first, end, stepped), overlaps) << "round " << round;
+  LayeredRecords fast(original, modified, {}, change.places);
+  LayeredRecords slow(original, modified, {}, change.places, false);
+  const bool overlaps = fast.Solve(change.first, change.end, passed);
+  EXPECT_EQ(slow.Solve(change.first, change.end, stepped), overlaps) << "round " << round;
   EXPECT_EQ(fast.Size(), slow.Size()) << "round " << round;
   EXPECT_EQ(fast.Records(), slow.Records()) << "round " << round;
   EXPECT_EQ(fast.Overlap(), slow.Overlap()) << "round " << round;
@@ -212,15 +221,8 @@ TEST(LayeredDiff, EditedFilesMatchTheReference) {
     if (static_cast<std::int64_t>(modified.size()) > limits.Reach()) continue;
 
     for (const IpsLimits& under : BothLengths(limits, modified, round)) {
-      const IpsDiff diff = Layered(original, modified, under);
-      const Cost expected = layered_oracle::Reference(original, modified, under);
-      ASSERT_EQ(CostOf(diff), expected) << "round " << round << ": " << Text(CostOf(diff)) << " against "
-                                        << Text(expected) << "\n " << Show(diff.patch);
-      const Bytes disjoint = Disjoint(original, modified, under);
-      ASSERT_LE(diff.patch.size(), disjoint.size()) << "round " << round;
-      if (diff.overwritten == 0) {
-        ASSERT_EQ(diff.patch, disjoint) << "round " << round;
-      }
+      ExpectTheReferenceOptimum(original, modified, under, round);
+      if (::testing::Test::HasFatalFailure()) return;
     }
   }
 }
@@ -248,11 +250,8 @@ TEST(LayeredDiff, DenseChangesOverVariedDataMatchTheReference) {
     if (static_cast<std::int64_t>(modified.size()) > limits.Reach()) continue;
 
     for (const IpsLimits& under : BothLengths(limits, modified, round)) {
-      const IpsDiff diff = Layered(original, modified, under);
-      const Cost expected = layered_oracle::Reference(original, modified, under);
-      ASSERT_EQ(CostOf(diff), expected) << "round " << round << ": " << Text(CostOf(diff)) << " against "
-                                        << Text(expected) << "\n " << Show(diff.patch);
-      ASSERT_LE(diff.patch.size(), Disjoint(original, modified, under).size()) << "round " << round;
+      ExpectTheReferenceOptimum(original, modified, under, round);
+      if (::testing::Test::HasFatalFailure()) return;
     }
   }
 }
@@ -284,11 +283,8 @@ TEST(LayeredDiff, DenseChangesAroundTheEofOffsetMatchTheReference) {
     }
 
     for (const IpsLimits& under : BothLengths(limits, modified, round)) {
-      const IpsDiff diff = Layered(original, modified, under);
-      const Cost expected = layered_oracle::Reference(original, modified, under);
-      ASSERT_EQ(CostOf(diff), expected) << "round " << round << ": " << Text(CostOf(diff)) << " against "
-                                        << Text(expected) << "\n " << Show(diff.patch);
-      ASSERT_LE(diff.patch.size(), Disjoint(original, modified, under).size()) << "round " << round;
+      ExpectTheReferenceOptimum(original, modified, under, round);
+      if (::testing::Test::HasFatalFailure()) return;
     }
   }
 }

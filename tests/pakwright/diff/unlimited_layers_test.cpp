@@ -12,9 +12,8 @@
 #include <random>
 #include <vector>
 
-#include "diff/base_run_places.h"
-#include "diff/change_scan.h"
 #include "diff/layered_records.h"
+#include "whole_change.h"
 
 namespace {
 
@@ -96,14 +95,9 @@ TEST(UnlimitedLayers, PassingInOneFindsWhatSteppingFindsAndKeepsTheOptimum) {
       Bytes original, modified;
       edit.make(random, original, modified);
       const IpsLimits limits{};
-      BaseRunPlaces places(modified, limits);
-      ChangeScan scan(original, modified);
-      std::int64_t first = -1, end = 0;
-      for (Span span{}; scan.Next(span);) {
-        places.Note(span);
-        if (first < 0) first = span.start;
-        end = span.end;
-      }
+      const WholeChange change(original, modified, limits);
+      const BaseRunPlaces& places = change.places;
+      const std::int64_t first = change.first, end = change.end;
       ASSERT_GE(first, 0) << edit.name;
       std::vector<DiffRecord> passed, stepped, kept;
       UnlimitedLayers fast(original, modified, limits, places);

@@ -87,24 +87,10 @@ void LayeredRecords::Queue::Expire(std::int64_t lowest) {
 
 LayeredRecords::LayeredRecords(ByteSpan original, ByteSpan modified, const IpsLimits& limits,
                                const BaseRunPlaces& places, bool passes)
-    : original_(original.data()),
-      modified_(modified.data()),
-      originalSpan_(original),
-      modifiedSpan_(modified),
-      common_(static_cast<std::int64_t>(std::min(original.size(), modified.size()))),
-      size_(static_cast<std::int64_t>(modified.size())),
-      grows_(modified.size() > original.size()),
-      limits_(limits),
-      lastAllowed_(limits.lastStart == limits.forbiddenStart ? limits.lastStart - 1 : limits.lastStart),
-      places_(places),
-      passes_(passes) {}
+    : LayerSearchInputs(original, modified, limits, places, passes) {}
 
 std::int64_t LayeredRecords::Size() const { return best_.cost / kByte; }
 std::int64_t LayeredRecords::Records() const { return best_.cost % kByte; }
-
-bool LayeredRecords::Must(std::int64_t at) const {
-  return at < common_ ? original_[at] != modified_[at] : modified_[at] != 0 || (grows_ && at == size_ - 1);
-}
 
 bool LayeredRecords::Solve(std::int64_t first, std::int64_t end, std::vector<DiffRecord>& records) {
   end_ = end;

@@ -30,11 +30,12 @@
 #include "diff/base_run_places.h"
 #include "diff/change_scan.h"
 #include "diff/ips_limits.h"
+#include "diff/layer_search_inputs.h"
 #include "diff/layer_weight.h"
 #include "diff/optimal_records.h"
 #include "patch/byte_view.h"
 
-class LayeredRecords {
+class LayeredRecords : private LayerSearchInputs {
  public:
   // passes: whether a state that repeats itself over equal bytes is passed
   // in one step (always, but in the test that holds this against going
@@ -200,7 +201,6 @@ class LayeredRecords {
   };
 
   static std::uint64_t IdOf(const Piece& piece) { return static_cast<std::uint64_t>(piece.sb) * 256 + piece.v + 1; }
-  bool Must(std::int64_t at) const;
   // Whether a base run cannot reach its greatest length before the end.
   bool Ageless(const Piece& piece) const { return piece.sb + limits_.maxLength >= end_; }
   bool StartAllowed(std::int64_t at) const { return limits_.StartAllowed(at); }
@@ -208,7 +208,7 @@ class LayeredRecords {
   // BaseRunPlaces): one reaching past the last start only if its value is
   // the last byte to write's, which then lies there.
   bool MayStart(std::uint8_t value, std::int64_t at) const {
-    return places_.MayStart(value, at) || (value == lateValue_ && at + limits_.maxLength + 2 > limits_.lastStart);
+    return places_.MayStart(value, at) || PaysPastLastStart(value, at, lateValue_);
   }
   void Begin(std::int64_t first);
   // Goes on from the state s_ to boundary to (or end_), keeping copies of
@@ -265,17 +265,6 @@ class LayeredRecords {
   Decision DecisionAt(std::int64_t x, std::uint64_t id, std::int64_t& since) const;
   void Trace(std::vector<DiffRecord>& records);
 
-  const std::uint8_t* original_;
-  const std::uint8_t* modified_;
-  ByteSpan originalSpan_;
-  ByteSpan modifiedSpan_;
-  std::int64_t common_;
-  std::int64_t size_;
-  bool grows_;
-  IpsLimits limits_;
-  std::int64_t lastAllowed_;  // the last offset a record may start at
-  const BaseRunPlaces& places_;
-  bool passes_;
 
   std::int64_t start_ = 0;  // the first boundary
   std::int64_t end_ = 0;

@@ -90,17 +90,7 @@ std::uint16_t StateId(std::uint16_t base, int top) { return static_cast<std::uin
 
 UnlimitedLayers::UnlimitedLayers(ByteSpan original, ByteSpan modified, const IpsLimits& limits,
                                  const BaseRunPlaces& places, bool passes)
-    : original_(original.data()),
-      modified_(modified.data()),
-      originalSpan_(original),
-      modifiedSpan_(modified),
-      common_(static_cast<std::int64_t>(std::min(original.size(), modified.size()))),
-      size_(static_cast<std::int64_t>(modified.size())),
-      grows_(modified.size() > original.size()),
-      limits_(limits),
-      lastAllowed_(limits.lastStart == limits.forbiddenStart ? limits.lastStart - 1 : limits.lastStart),
-      places_(places),
-      passes_(passes) {}
+    : LayerSearchInputs(original, modified, limits, places, passes) {}
 
 bool UnlimitedLayers::EarlyValues(std::int64_t x, bool (&early)[256]) const {
   std::int64_t next = x + 1;

@@ -21,11 +21,12 @@
 #include "diff/base_run_places.h"
 #include "diff/change_scan.h"
 #include "diff/ips_limits.h"
+#include "diff/layer_search_inputs.h"
 #include "diff/layer_weight.h"
 #include "diff/optimal_records.h"
 #include "patch/byte_view.h"
 
-class UnlimitedLayers {
+class UnlimitedLayers : private LayerSearchInputs {
  public:
   // passes: whether gaps and repeating steps are passed in one (always,
   // but in the test that holds this against going byte by byte).
@@ -73,16 +74,13 @@ class UnlimitedLayers {
   };
   static constexpr std::uint16_t kNoBase = 256;
 
-  bool Must(std::int64_t at) const {
-    return at < common_ ? original_[at] != modified_[at] : modified_[at] != 0 || (grows_ && at == size_ - 1);
-  }
   bool MayStart(std::uint8_t value, std::int64_t at) {
     if (at < placeFrom_[value] || at >= placeUntil_[value]) {
       placeFrom_[value] = at;
       placeUntil_[value] = places_.StableAfter(value, at);
       placeAnswer_[value] = places_.MayStart(value, at);
     }
-    return placeAnswer_[value] || (value == lateValue_ && at + limits_.maxLength + 2 > limits_.lastStart);
+    return placeAnswer_[value] || PaysPastLastStart(value, at, lateValue_);
   }
   // The values whose base run may open at x under a top record, where no
   // record can start at the bytes after x that it is for; false when none.
@@ -117,17 +115,6 @@ class UnlimitedLayers {
   std::int64_t SameStepsEnd(std::int64_t x, const Span& span);
   bool Trace(std::vector<DiffRecord>& records);
 
-  const std::uint8_t* original_;
-  const std::uint8_t* modified_;
-  ByteSpan originalSpan_;
-  ByteSpan modifiedSpan_;
-  std::int64_t common_;
-  std::int64_t size_;
-  bool grows_;
-  IpsLimits limits_;
-  std::int64_t lastAllowed_;
-  const BaseRunPlaces& places_;
-  bool passes_;
   // MayStart's answers by value, each the same over [from, until).
   std::int64_t placeFrom_[256];
   std::int64_t placeUntil_[256];
