@@ -1,5 +1,6 @@
 #include "diff/patch_layout.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "diff/layered_records.h"
@@ -17,7 +18,11 @@ bool PatchLayout::Cutter::Cuts(const Span& span, const std::uint8_t* modified, c
 }
 
 void PatchLayout::Cutter::Add(const Span& span) {
-  if (!gathering_) first_ = span;
+  if (!gathering_) {
+    first_ = span;
+    longest_ = 0;
+  }
+  longest_ = std::max(longest_, span.end - span.start);
   gathering_ = true;
   last_ = span;
   if (!held_) return;
@@ -60,7 +65,7 @@ void PatchLayout::Add(const Span& span) {
   const std::int64_t settled = places_.SettledBefore(span.start);
   while (!pending_.empty() && pending_.front().last.end <= settled) {
     const Pending& p = pending_.front();
-    Settle({p.first, p.last, std::span<const Span>(pendingSpans_).subspan(p.from, p.to - p.from), p.held});
+    Settle({p.first, p.last, std::span<const Span>(pendingSpans_).subspan(p.from, p.to - p.from), p.held, p.longest});
     pendingSpansDone_ = p.to;
     pending_.pop_front();
   }
@@ -79,7 +84,7 @@ void PatchLayout::Close() {
   const Group group = cutter_.Gathered();
   const std::size_t from = pendingSpans_.size();
   pendingSpans_.insert(pendingSpans_.end(), group.spans.begin(), group.spans.end());
-  pending_.push_back({group.first, group.last, from, pendingSpans_.size(), group.held});
+  pending_.push_back({group.first, group.last, from, pendingSpans_.size(), group.held, group.longest});
   cutter_.Clear();
 }
 
@@ -92,7 +97,7 @@ void PatchLayout::Finish() {
   if (cutter_.Gathering()) Close();
   for (; !pending_.empty(); pending_.pop_front()) {
     const Pending& p = pending_.front();
-    Settle({p.first, p.last, std::span<const Span>(pendingSpans_).subspan(p.from, p.to - p.from), p.held});
+    Settle({p.first, p.last, std::span<const Span>(pendingSpans_).subspan(p.from, p.to - p.from), p.held, p.longest});
   }
   pendingSpans_.clear();
   pendingSpansDone_ = 0;
@@ -116,6 +121,7 @@ void PatchLayout::Settle(const Group& group) {
   const bool mayPay = places_.MayReach(first, end);
   if (together_ && mayPay && places_.MayCover(togetherEnd_, first)) {
     togetherEnd_ = end;
+    togetherLongest_ = std::max(togetherLongest_, group.longest);
     return;
   }
   if (together_) SolveTogether();
@@ -123,6 +129,7 @@ void PatchLayout::Settle(const Group& group) {
   if (mayPay) {
     togetherFirst_ = first;
     togetherEnd_ = end;
+    togetherLongest_ = group.longest;
   } else {
     SolveApart(group);
   }
@@ -131,7 +138,12 @@ void PatchLayout::Settle(const Group& group) {
 void PatchLayout::SolveTogether() {
   together_ = false;
   records_.clear();
-  const UnlimitedLayers::Outcome outcome = unlimited_.Solve(togetherFirst_, togetherEnd_, records_);
+  // A stretch of bytes to write longer than a record is nearly always one
+  // record in the layout without the record length, which then cannot be
+  // taken: the search that keeps the length goes first there.
+  const UnlimitedLayers::Outcome outcome = togetherLongest_ <= limits_.maxLength
+                                               ? unlimited_.Solve(togetherFirst_, togetherEnd_, records_)
+                                               : UnlimitedLayers::Outcome::kUnsure;
   if (outcome == UnlimitedLayers::Outcome::kLayered) {
     overwritten_ += unlimited_.Overlap();
     sink_(records_);

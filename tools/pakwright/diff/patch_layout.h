@@ -51,6 +51,7 @@ class PatchLayout {
     Span last;
     std::span<const Span> spans;
     bool held;
+    std::int64_t longest;  // the length of its longest stretch
   };
   // Gathers the stretches of one group at a time.
   class Cutter {
@@ -59,7 +60,7 @@ class PatchLayout {
     bool Cuts(const Span& span, const std::uint8_t* modified, const IpsLimits& limits) const;
     void Add(const Span& span);
     bool Gathering() const { return gathering_; }
-    Group Gathered() const { return {first_, last_, spans_, held_}; }
+    Group Gathered() const { return {first_, last_, spans_, held_, longest_}; }
     void Clear();
 
    private:
@@ -68,6 +69,7 @@ class PatchLayout {
     Span last_{};
     bool held_ = true;
     bool gathering_ = false;
+    std::int64_t longest_ = 0;
   };
   // A group closed and not yet settled; its stretches, if held, are
   // [from, to) of pendingSpans_.
@@ -77,6 +79,7 @@ class PatchLayout {
     std::size_t from;
     std::size_t to;
     bool held;
+    std::int64_t longest;
   };
 
   void SolveApart(const Group& group);
@@ -104,4 +107,5 @@ class PatchLayout {
   bool together_ = false;
   std::int64_t togetherFirst_ = 0;
   std::int64_t togetherEnd_ = 0;
+  std::int64_t togetherLongest_ = 0;  // the longest stretch among them
 };

@@ -322,6 +322,36 @@ bool UnlimitedLayers::PassGap(std::int64_t x, std::int64_t nextMust) {
   return true;
 }
 
+bool UnlimitedLayers::PassDense(std::int64_t x, const Span& span) {
+  // With no base run about, none that may open, and a plain record over no
+  // base the cheapest state, over bytes that must change and differ from
+  // the one before, that record goes on, a run record begins at each byte
+  // from it, and nothing else can be: every step decides alike.
+  if (!lanes_.empty() || x == start_ || modified_[x] == modified_[x - 1]) return false;
+  if (!(none_[kPlain] < none_[kGap]) || none_[kRun] < none_[kPlain]) return false;
+  std::int64_t last = std::min({span.end, end_, places_.FirstReach(x), lastAllowed_ - 1});
+  if (x < limits_.forbiddenStart) last = std::min(last, limits_.forbiddenStart - 2);
+  if (x + 1 >= last) return false;
+  std::int64_t to = x + 1;
+  while (to < last && modified_[to] != modified_[to - 1]) ++to;
+  const std::int64_t count = to - x;
+  if (count < 2) return false;
+  StepDecision& step = steps_.emplace_back();
+  step.x = static_cast<std::int32_t>(x);
+  step.count = static_cast<std::int32_t>(count);
+  step.lanes = static_cast<std::uint32_t>(laneDecisions_.size());
+  step.laneCount = 0;
+  step.best = StateId(kNoBase, kPlain);
+  step.bestPlain = kNoBase;
+  step.bestRun = kNoBase;
+  step.noneCodes = static_cast<std::uint8_t>(kNo | kOn << 1 | kOpened << 3);
+  const W plain = none_[kPlain];
+  none_[kGap] = kInf;
+  none_[kPlain] = plain + W{count * W::kByte, 0};
+  none_[kRun] = plain + W{(count - 1) * W::kByte, 0} + kRunOpen;
+  return true;
+}
+
 std::int64_t UnlimitedLayers::SameStepsEnd(std::int64_t x, const Span& span) {
   const std::uint8_t c = modified_[x];
   std::int64_t end = std::min(end_, x >= span.start ? span.end : span.start);
@@ -530,6 +560,10 @@ UnlimitedLayers::Outcome UnlimitedLayers::Solve(std::int64_t first, std::int64_t
       if (!scan.Next(span) || span.start >= end_) span = {kFar, kFar};
     }
     if (passes_ && span.start > x + 8 && PassGap(x, std::min(span.start, end_))) {
+      x = steps_.back().x + steps_.back().count;
+      continue;
+    }
+    if (passes_ && x >= span.start && PassDense(x, span)) {
       x = steps_.back().x + steps_.back().count;
       continue;
     }

@@ -91,6 +91,9 @@ class UnlimitedLayers : private LayerSearchInputs {
   // the state without base between top records can pay; false if it may
   // not.
   bool PassGap(std::int64_t x, std::int64_t nextMust);
+  // Passes the bytes from x that must change and differ from the one
+  // before, where no base run can be about; false if it may not.
+  bool PassDense(std::int64_t x, const Span& span);
   // Steps over the bytes from x, equal up to sameEnd, passing them all in
   // one where the steps repeat themselves (and on to absorbingEnd where
   // Stationary allows); returns how many were passed.
