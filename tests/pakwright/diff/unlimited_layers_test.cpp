@@ -71,6 +71,20 @@ const Edit kEdits[] = {
          for (std::size_t j = at; j < at + length; j += 1 + random() % 8) modified[j] = original[j];
        }
      }},
+    {"new data beside fills",
+     [](std::mt19937& random, Bytes& original, Bytes& modified) {
+       original = Random(random, 300000);
+       modified = original;
+       for (int i = 0; i < 16; ++i) {
+         const std::size_t length = 16 + random() % 30000;
+         const std::size_t at = random() % (modified.size() - length);
+         const bool fill = i % 4 == 0;
+         const std::uint8_t value = FillValue(random);
+         for (std::size_t j = at; j < at + length; ++j) {
+           modified[j] = fill ? value : static_cast<std::uint8_t>(original[j] ^ (1 + random() % 255));
+         }
+       }
+     }},
     {"growth by zeros and data",
      [](std::mt19937& random, Bytes& original, Bytes& modified) {
        original = Random(random, 100000);
