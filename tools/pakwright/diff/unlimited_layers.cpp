@@ -33,8 +33,8 @@
 // States that cannot be part of a best layout go, as in LayeredRecords:
 // a base run between top records that weighs no less than B plus a fresh
 // run record (it can be opened again later), and a top record over a base
-// run that weighs more than a fresh one over no base plus a run record to
-// open the base again after it.
+// run that weighs no less than one over no base (begun here, or going on)
+// plus what opening the base run again after it takes.
 
 namespace {
 
