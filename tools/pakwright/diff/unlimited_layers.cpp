@@ -74,14 +74,14 @@ void Keep(W& into, Tag& tag, const W& w, Tag how) {
 // 0: no way there.
 enum Code : std::uint8_t { kNo = 0, kOn = 1, kOpened = 2, kBegun = 3, kBothBegun = 4 };
 
-// The decisions kept are budgeted, as memory: past this the stretch goes
-// to LayeredRecords.
 // A stretch of equal bytes this long is looked at for a step that repeats
 // itself.
 constexpr std::int64_t kShortestPass = 16;
 // Steps taken over such a stretch waiting for two to repeat themselves.
 constexpr int kRepeatTries = 12;
 
+// The decisions kept are budgeted, as memory: past this the stretch goes
+// to LayeredRecords.
 constexpr std::size_t kDecisionBytes = std::size_t{24} << 20;
 
 std::uint16_t StateId(std::uint16_t base, int top) { return static_cast<std::uint16_t>(base * 3 + top); }
@@ -292,15 +292,22 @@ void UnlimitedLayers::StepWithoutBase(std::int64_t x, bool must, bool allowed, b
   none_[kGap] = gap;
   none_[kPlain] = plain;
   none_[kRun] = run;
+  NoteWithoutBase(x, 1, bestId, gapCode, plainCode, runCode);
+}
+
+void UnlimitedLayers::NoteWithoutBase(std::int64_t x, std::int64_t count, std::uint16_t best, std::uint8_t gap,
+                                      std::uint8_t plain, std::uint8_t run) {
+  // Filled in place: a record built aside would be read back before its
+  // stores have landed.
   StepDecision& step = steps_.emplace_back();
   step.x = static_cast<std::int32_t>(x);
-  step.count = 1;
+  step.count = static_cast<std::int32_t>(count);
   step.lanes = static_cast<std::uint32_t>(laneDecisions_.size());
   step.laneCount = 0;
-  step.best = bestId;
+  step.best = best;
   step.bestPlain = kNoBase;
   step.bestRun = kNoBase;
-  step.noneCodes = static_cast<std::uint8_t>(gapCode | plainCode << 1 | runCode << 3);
+  step.noneCodes = static_cast<std::uint8_t>(gap | plain << 1 | run << 3);
 }
 
 bool UnlimitedLayers::PassGap(std::int64_t x, std::int64_t nextMust) {
@@ -314,9 +321,7 @@ bool UnlimitedLayers::PassGap(std::int64_t x, std::int64_t nextMust) {
   if (limits_.forbiddenStart >= x - 1 && limits_.forbiddenStart <= to + 1) return false;
   const W best = none_[kGap];
   if (none_[kPlain] < best || none_[kRun] < best + kRunOpen) return false;
-  steps_.push_back({static_cast<std::int32_t>(x), static_cast<std::int32_t>(to - x),
-                    static_cast<std::uint32_t>(laneDecisions_.size()), 0, StateId(kNoBase, kGap), kNoBase, kNoBase,
-                    static_cast<std::uint8_t>(kOn | kOpened << 1 | kOpened << 3)});
+  NoteWithoutBase(x, to - x, StateId(kNoBase, kGap), kOn, kOpened, kOpened);
   none_[kPlain] = best + kPlainOpen + kOneByte;
   none_[kRun] = best + kRunOpen;
   return true;
@@ -336,15 +341,7 @@ bool UnlimitedLayers::PassDense(std::int64_t x, const Span& span) {
   while (to < last && modified_[to] != modified_[to - 1]) ++to;
   const std::int64_t count = to - x;
   if (count < 2) return false;
-  StepDecision& step = steps_.emplace_back();
-  step.x = static_cast<std::int32_t>(x);
-  step.count = static_cast<std::int32_t>(count);
-  step.lanes = static_cast<std::uint32_t>(laneDecisions_.size());
-  step.laneCount = 0;
-  step.best = StateId(kNoBase, kPlain);
-  step.bestPlain = kNoBase;
-  step.bestRun = kNoBase;
-  step.noneCodes = static_cast<std::uint8_t>(kNo | kOn << 1 | kOpened << 3);
+  NoteWithoutBase(x, count, StateId(kNoBase, kPlain), kNo, kOn, kOpened);
   const W plain = none_[kPlain];
   none_[kGap] = kInf;
   none_[kPlain] = plain + W{count * W::kByte, 0};
@@ -352,19 +349,23 @@ bool UnlimitedLayers::PassDense(std::int64_t x, const Span& span) {
   return true;
 }
 
-std::int64_t UnlimitedLayers::SameStepsEnd(std::int64_t x, const Span& span) {
-  const std::uint8_t c = modified_[x];
-  std::int64_t end = std::min(end_, x >= span.start ? span.end : span.start);
-  if (x >= span.start) {
-    MayStart(c, x);
-    end = std::min(end, placeUntil_[c]);
-  }
+std::int64_t UnlimitedLayers::FormatSameUntil(std::int64_t x, std::int64_t end) const {
   // Where a record may start, a base run open early, and a base run reach
   // past the last start stay the same.
   end = std::min(end, lastAllowed_ - 1);
   if (x < limits_.forbiddenStart) end = std::min(end, limits_.forbiddenStart - 2);
   const std::int64_t late = limits_.lastStart - limits_.maxLength - 1;
   if (x < late) end = std::min(end, late);
+  return end;
+}
+
+std::int64_t UnlimitedLayers::SameStepsEnd(std::int64_t x, const Span& span) {
+  const std::uint8_t c = modified_[x];
+  std::int64_t end = FormatSameUntil(x, std::min(end_, x >= span.start ? span.end : span.start));
+  if (x >= span.start) {
+    MayStart(c, x);
+    end = std::min(end, placeUntil_[c]);
+  }
   return x + 1 < end && modified_[x + 1] == c ? FirstOther(modified_, c, x + 1, end) : std::min(end, x + 1);
 }
 
@@ -375,11 +376,7 @@ std::int64_t UnlimitedLayers::AbsorbingEnd(std::int64_t x, const Span& span, con
   MayStart(c, x);
   // The same for every byte of the stretch: found once.
   if (x >= absorbingFrom_ && x < absorbing_ && c == absorbingValue_ && placeUntil_[c] >= absorbing_) return absorbing_;
-  std::int64_t end = std::min(end_, placeUntil_[c]);
-  end = std::min(end, lastAllowed_ - 1);
-  if (x < limits_.forbiddenStart) end = std::min(end, limits_.forbiddenStart - 2);
-  const std::int64_t late = limits_.lastStart - limits_.maxLength - 1;
-  if (x < late) end = std::min(end, late);
+  const std::int64_t end = FormatSameUntil(x, std::min(end_, placeUntil_[c]));
   const std::int64_t valueEnd = x + 1 < end ? FirstOther(modified_, c, x + 1, end) : std::min(end, x + 1);
   std::int64_t last = std::min(span.end, valueEnd);
   ChangeScan ahead = scan;

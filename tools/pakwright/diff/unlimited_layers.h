@@ -87,6 +87,13 @@ class UnlimitedLayers : private LayerSearchInputs {
   bool EarlyValues(std::int64_t x, bool (&early)[256]) const;
   void Step(std::int64_t x);
   void StepWithoutBase(std::int64_t x, bool must, bool allowed, bool same);
+  // Keeps the decisions of count steps from x with no base run about: how
+  // the three states without base were reached, best the cheapest before.
+  void NoteWithoutBase(std::int64_t x, std::int64_t count, std::uint16_t best, std::uint8_t gap, std::uint8_t plain,
+                       std::uint8_t run);
+  // end, or before it the first boundary from x on where what the format
+  // allows changes (see SameStepsEnd).
+  std::int64_t FormatSameUntil(std::int64_t x, std::int64_t end) const;
   // Passes the bytes from x up to the next that must change, where only
   // the state without base between top records can pay; false if it may
   // not.
