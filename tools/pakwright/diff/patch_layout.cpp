@@ -140,7 +140,7 @@ void PatchLayout::SolveTogether() {
   records_.clear();
   // A stretch of bytes to write longer than a record is nearly always one
   // record in the layout without the record length, which then cannot be
-  // taken: the search that keeps the length goes first there.
+  // taken: there the search that keeps the length goes alone.
   const UnlimitedLayers::Outcome outcome = togetherLongest_ <= limits_.maxLength
                                                ? unlimited_.Solve(togetherFirst_, togetherEnd_, records_)
                                                : UnlimitedLayers::Outcome::kUnsure;

@@ -5,9 +5,10 @@
 // Stretches apart by a gap no cheapest layout writes across are solved
 // apart, as groups. In the layered layout a base run may also lie across
 // such a gap: groups where BaseRunPlaces shows one may pay, with the gaps
-// between them within its reach, are solved together by LayeredRecords, a
-// record length after the scan has passed them (so that every place where
-// one may pay is known); where the best layout has no bytes written twice,
+// between them within its reach, are solved together (by UnlimitedLayers,
+// or by LayeredRecords where that cannot be sure), a record length after
+// the scan has passed them (so that every place where one may pay is
+// known); where the best layout has no bytes written twice,
 // they are solved as groups after all, so the patch is then the one the
 // disjoint layout gives.
 
