@@ -256,6 +256,40 @@ TEST(LayeredDiff, DenseChangesOverVariedDataMatchTheReference) {
   }
 }
 
+// Changes 5 to 10 bytes apart over text without doubled letters, from an
+// alphabet of three, zeros among them, some over a cleared stretch of
+// zeros: a base run of a changed
+// value opens only where the stretches left as they were (or cleared)
+// before its value comes back do not already make writing it on its own
+// smaller.
+TEST(LayeredDiff, ChangesFarApartOverTextMatchTheReference) {
+  std::mt19937 random(2612);
+  for (int round = 0; round < 40; ++round) {
+    const std::size_t size = 40 + random() % 16;
+    Bytes original(size);
+    for (std::size_t i = 0; i < size; ++i) {
+      do {
+        original[i] = static_cast<std::uint8_t>('a' + random() % 12);
+      } while (i > 0 && original[i] == original[i - 1]);
+    }
+    Bytes modified = original;
+    if (random() % 2 == 0) {
+      const std::size_t from = random() % size;
+      for (std::size_t i = from; i < std::min(size, from + 8 + random() % 16); ++i) modified[i] = 0;
+    }
+    for (std::size_t at = random() % 4; at < size; at += 5 + random() % 6) {
+      modified[at] = static_cast<std::uint8_t>(random() % 3);
+    }
+    const IpsLimits limits = RandomLimits(random, static_cast<std::int64_t>(size), 24);
+    if (static_cast<std::int64_t>(modified.size()) > limits.Reach()) continue;
+
+    for (const IpsLimits& under : BothLengths(limits, modified, round)) {
+      ExpectTheReferenceOptimum(original, modified, under, round);
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+  }
+}
+
 // Every byte changed, a small alphabet, the value on the "EOF" offset
 // coming back often within a record length of it: a base run of that value
 // opens at each of them, and those beaten by a later one of their value

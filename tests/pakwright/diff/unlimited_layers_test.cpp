@@ -85,6 +85,20 @@ const Edit kEdits[] = {
          }
        }
      }},
+    {"text with changes 1 to 8 bytes apart, some over cleared stretches",
+     [](std::mt19937& random, Bytes& original, Bytes& modified) {
+       original.resize(120000);
+       for (auto& byte : original) byte = static_cast<std::uint8_t>(random() % 5 == 0 ? ' ' : 'a' + random() % 26);
+       modified = original;
+       for (int i = 0; i < 6; ++i) {
+         const std::size_t length = 64 + random() % 8000;
+         const std::size_t at = random() % (modified.size() - length);
+         std::memset(modified.data() + at, FillValue(random), length);
+       }
+       for (std::size_t at = 0; at < modified.size(); at += 1 + random() % 8) {
+         modified[at] ^= static_cast<std::uint8_t>(1 + random() % 255);
+       }
+     }},
     {"growth by zeros and data",
      [](std::mt19937& random, Bytes& original, Bytes& modified) {
        original = Random(random, 100000);

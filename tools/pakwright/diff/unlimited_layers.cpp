@@ -1,6 +1,7 @@
 #include "diff/unlimited_layers.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -29,6 +30,18 @@
 // more), where BaseRunPlaces allows; or, where no record may start at
 // that byte, at the last boundary before it where one may, under a top
 // record. Starts are kept only where the format allows them.
+//
+// A base run opened so that writes no other byte that must change outside
+// the stretch of gap bytes it opened on can give way to a top record over
+// that stretch, of at most 8 bytes. So one opened at x pays only by such a
+// byte y of its value further on; until y every byte it holds that is not
+// of its value needs a top record. Where the byte after x is not of its
+// value, nor any before stretches that save 7 bytes in all when left in
+// gaps (see GapSavings: bytes that need no change, with no base under
+// them, or bytes of the base run x opens from, that run going on), the
+// layout that writes x with a plain record of its own (6 bytes), opens the
+// base run again at y (if it goes on so far) and leaves those stretches in
+// gaps is smaller: the base run does not open at x.
 //
 // States that cannot be part of a best layout go, as in LayeredRecords:
 // a base run between top records that weighs no less than B plus a fresh
@@ -90,7 +103,7 @@ std::uint16_t StateId(std::uint16_t base, int top) { return static_cast<std::uin
 
 UnlimitedLayers::UnlimitedLayers(ByteSpan original, ByteSpan modified, const IpsLimits& limits,
                                  const BaseRunPlaces& places, bool passes)
-    : LayerSearchInputs(original, modified, limits, places, passes) {}
+    : LayerSearchInputs(original, modified, limits, places, passes), gaps_(MustBytes(), limits) {}
 
 bool UnlimitedLayers::EarlyValues(std::int64_t x, bool (&early)[256]) const {
   std::int64_t next = x + 1;
@@ -107,6 +120,23 @@ bool UnlimitedLayers::EarlyValues(std::int64_t x, bool (&early)[256]) const {
   return any;
 }
 
+bool UnlimitedLayers::MayServeAgain(std::uint8_t c, std::int64_t x, int best) {
+  // The smaller layout opens the base run again at y (a byte early at
+  // "EOF") and splits records at the stretches: past the last start
+  // neither may be.
+  if (!dropTops_ || (x + 1 < end_ && modified_[x + 1] == c)) return true;
+  // Saved beyond the 6 bytes of the plain record at x: strictly smaller.
+  constexpr std::int64_t kBound = 7;
+  // Gaps with no base under them leave the layout before x as it is; gaps
+  // over the base run of the state x opens from, that run going on.
+  std::int64_t reach = gaps_.Reach(x, GapSavings::kNoBase, kBound);
+  if (best != kNoBase) {
+    const std::int64_t over = gaps_.Reach(x, best, kBound);
+    if (over >= 0 && (reach < 0 || over < reach)) reach = over;
+  }
+  return reach < 0 || std::memchr(modified_ + x + 1, c, static_cast<std::size_t>(reach - x - 1)) != nullptr;
+}
+
 void UnlimitedLayers::Step(std::int64_t x) {
   const std::uint8_t c = modified_[x];
   const bool must = Must(x);
@@ -115,10 +145,14 @@ void UnlimitedLayers::Step(std::int64_t x) {
 
   bool early[256];
   const bool anyEarly = allowed && (x + 1 == limits_.forbiddenStart || x + 1 > lastAllowed_) && EarlyValues(x, early);
-  const int regular = allowed && must && MayStart(c, x) ? c : -1;
-  if (lanes_.empty() && regular < 0 && !anyEarly) {
-    StepWithoutBase(x, must, allowed, same);
-    return;
+  const bool mayOpen = allowed && must && MayStart(c, x);
+  int regular = -1;
+  if (lanes_.empty()) {
+    regular = mayOpen && MayServeAgain(c, x, kNoBase) ? c : -1;
+    if (regular < 0 && !anyEarly) {
+      StepWithoutBase(x, must, allowed, same);
+      return;
+    }
   }
 
   // B, A[plain] and A[run], in a fixed order: no base first, then by value.
@@ -133,6 +167,8 @@ void UnlimitedLayers::Step(std::int64_t x) {
     Keep(bestPlain, plainBase, lane.w[kPlain], std::uint16_t{lane.v});
     Keep(bestRun, runBase, lane.w[kRun], std::uint16_t{lane.v});
   }
+
+  if (!lanes_.empty()) regular = mayOpen && MayServeAgain(c, x, bestId / 3) ? c : -1;
 
   const auto firstLane = static_cast<std::uint32_t>(laneDecisions_.size());
 
@@ -546,6 +582,10 @@ UnlimitedLayers::Outcome UnlimitedLayers::Solve(std::int64_t first, std::int64_t
   lanes_.clear();
   steps_.clear();
   laneDecisions_.clear();
+  // Reserved, not touched: growing would copy what is kept, and fault.
+  steps_.reserve(kDecisionBytes / sizeof(StepDecision) + 1);
+  laneDecisions_.reserve(kDecisionBytes / sizeof(LaneDecision) + 1);
+  gaps_.Reset(start_, end_);
   std::fill(std::begin(placeFrom_), std::end(placeFrom_), 0);
   absorbingFrom_ = absorbing_ = 0;
   std::fill(std::begin(placeUntil_), std::end(placeUntil_), 0);

@@ -20,6 +20,7 @@
 
 #include "diff/base_run_places.h"
 #include "diff/change_scan.h"
+#include "diff/gap_savings.h"
 #include "diff/ips_limits.h"
 #include "diff/layer_search_inputs.h"
 #include "diff/layer_weight.h"
@@ -72,7 +73,7 @@ class UnlimitedLayers : private LayerSearchInputs {
     std::uint16_t bestRun;     // and of run record
     std::uint8_t noneCodes;  // gap, plain shifted by 1, run by 3
   };
-  static constexpr std::uint16_t kNoBase = 256;
+  static constexpr std::uint16_t kNoBase = GapSavings::kNoBase;
 
   bool MayStart(std::uint8_t value, std::int64_t at) {
     if (at < placeFrom_[value] || at >= placeUntil_[value]) {
@@ -82,6 +83,11 @@ class UnlimitedLayers : private LayerSearchInputs {
     }
     return placeAnswer_[value] || PaysPastLastStart(value, at, lateValue_);
   }
+  // Whether a base run of value c opened at x, where the byte must change
+  // and no top record writes it, may write another such byte of c in a
+  // best layout (see the .cpp); false only where it provably cannot.
+  // best the base of the cheapest state before x, or kNoBase.
+  bool MayServeAgain(std::uint8_t c, std::int64_t x, int best);
   // The values whose base run may open at x under a top record, where no
   // record can start at the bytes after x that it is for; false when none.
   bool EarlyValues(std::int64_t x, bool (&early)[256]) const;
@@ -129,6 +135,8 @@ class UnlimitedLayers : private LayerSearchInputs {
   std::int64_t placeFrom_[256];
   std::int64_t placeUntil_[256];
   bool placeAnswer_[256];
+
+  GapSavings gaps_;
 
   std::int64_t start_ = 0;
   std::int64_t end_ = 0;
