@@ -1,22 +1,23 @@
 #include "diff/gap_savings.h"
 
 #include <algorithm>
-#include <cstring>
-
-#include "diff/change_scan.h"
 
 void GapSavings::Reset(std::int64_t start, std::int64_t end) {
   for (const int base : used_) found_[base] = Found{};
   used_.clear();
   start_ = start;
   end_ = end;
+  changes_ = ChangeScan(original_, modified_, start);
+  lastChangeEnd_ = -1;
+  changesLeft_ = true;
 }
 
 std::int64_t GapSavings::Reach(std::int64_t x, int base, std::int64_t bound) {
   Found& found = found_[base];
-  if (found.scanned == 0 && found.stretches.empty()) {
-    used_.push_back(base);
+  if (!found.asked) {
+    found.asked = true;
     found.scanned = start_;
+    used_.push_back(base);
   }
   std::vector<Stretch>& stretches = found.stretches;
   // Stretches passed are dropped once they are most of what is held.
@@ -49,16 +50,18 @@ void GapSavings::Add(Found& found, std::int64_t start, std::int64_t end) {
 }
 
 bool GapSavings::FindUnchanged(Found& found) {
-  // Whole stretches of bytes that need no change, between two that must;
-  // the record split there starts at the second.
-  const std::uint8_t* modified = must_.modified;
-  while (found.scanned < end_) {
-    std::int64_t from = found.scanned;
-    while (from < end_ && must_(from)) ++from;
-    std::int64_t to = from;
-    while (to < end_ && !must_(to)) ++to;
-    found.scanned = to;
-    if (to >= end_ || from == start_ || to - from < 6 || !limits_.StartAllowed(to)) continue;
+  // The stretches between two of bytes to write; the record split there
+  // starts at the second.
+  const std::uint8_t* modified = modified_.data();
+  while (changesLeft_) {
+    Span change{};
+    if (!changes_.Next(change) || change.start >= end_) {
+      changesLeft_ = false;
+      break;
+    }
+    const std::int64_t from = lastChangeEnd_, to = change.start;
+    lastChangeEnd_ = change.end;
+    if (from < 0 || to - from < 6 || !limits_.StartAllowed(to)) continue;
     bool alike = false;
     for (std::int64_t i = from - 1; i < to && !alike; ++i) alike = modified[i] == modified[i + 1];
     if (alike) continue;
@@ -70,11 +73,9 @@ bool GapSavings::FindUnchanged(Found& found) {
 
 bool GapSavings::FindValue(Found& found, std::uint8_t value) {
   // Whole stretches of the value, bytes beside them of others.
-  const std::uint8_t* modified = must_.modified;
+  const std::uint8_t* modified = modified_.data();
   while (found.scanned < end_) {
-    std::int64_t from = found.scanned;
-    const void* next = std::memchr(modified + from, value, static_cast<std::size_t>(end_ - from));
-    from = next == nullptr ? end_ : static_cast<const std::uint8_t*>(next) - modified;
+    const std::int64_t from = FirstEqual(modified, value, found.scanned, end_);
     const std::int64_t to = from < end_ ? FirstOther(modified, value, from, end_) : end_;
     found.scanned = to;
     if (to >= end_ || from == start_ || to - from < 6 || !limits_.StartAllowed(to)) continue;

@@ -12,14 +12,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "diff/change_scan.h"
 #include "diff/ips_limits.h"
-#include "diff/layer_search_inputs.h"
+#include "patch/byte_view.h"
 
 class GapSavings {
  public:
   static constexpr int kNoBase = 256;
 
-  GapSavings(MustWrite must, const IpsLimits& limits) : must_(must), limits_(limits) {}
+  // Both views must outlive this.
+  GapSavings(ByteSpan original, ByteSpan modified, const IpsLimits& limits)
+      : original_(original), modified_(modified), limits_(limits) {}
 
   // Forgets what was found; the stretches then lie in [start, end).
   void Reset(std::int64_t start, std::int64_t end);
@@ -40,19 +43,25 @@ class GapSavings {
     std::vector<Stretch> stretches;
     std::size_t after = 0;  // the first that may start after the last x asked about
     std::size_t reach = 0;  // where the sum reached the bound last
-    std::int64_t scanned = 0;
+    std::int64_t scanned = 0;  // for a value: where to look on from
+    bool asked = false;
   };
-  // Appends the next stretch of the kind from found.scanned on; false at
-  // end_.
+  // Appends the next stretch of the kind; false at end_.
   bool FindNext(Found& found, int base);
-  bool FindUnchanged(Found& found);
+  bool FindUnchanged(Found& found);  // between the stretches of bytes to write
   bool FindValue(Found& found, std::uint8_t value);
   void Add(Found& found, std::int64_t start, std::int64_t end);
 
-  MustWrite must_;
+  ByteSpan original_;
+  ByteSpan modified_;
   IpsLimits limits_;
   std::int64_t start_ = 0;
   std::int64_t end_ = 0;
   Found found_[kNoBase + 1];
   std::vector<int> used_;  // the kinds asked about since Reset
+  // The bytes to write from start_ on, for the stretches between them, and
+  // the end of the last found.
+  ChangeScan changes_;
+  std::int64_t lastChangeEnd_ = -1;
+  bool changesLeft_ = true;  // none found yet at or past end_
 };

@@ -10,18 +10,6 @@
 #include "diff/ips_limits.h"
 #include "patch/byte_view.h"
 
-// Which bytes must be written, as ChangeScan finds them.
-struct MustWrite {
-  const std::uint8_t* original;
-  const std::uint8_t* modified;
-  std::int64_t common;  // the bytes both files hold
-  std::int64_t size;    // MODIFIED's
-  bool grows;
-  bool operator()(std::int64_t at) const {
-    return at < common ? original[at] != modified[at] : modified[at] != 0 || (grows && at == size - 1);
-  }
-};
-
 class LayerSearchInputs {
  protected:
   // passes: whether the search passes stretches in one step where it may
@@ -40,8 +28,10 @@ class LayerSearchInputs {
         places_(places),
         passes_(passes) {}
 
-  MustWrite MustBytes() const { return {original_, modified_, common_, size_, grows_}; }
-  bool Must(std::int64_t at) const { return MustBytes()(at); }
+  // Whether the byte at at must be written, as ChangeScan finds them.
+  bool Must(std::int64_t at) const {
+    return at < common_ ? original_[at] != modified_[at] : modified_[at] != 0 || (grows_ && at == size_ - 1);
+  }
   // Whether a base run of value from at may reach past the last start and
   // pay there: only for the value of the last byte to write, lateValue,
   // when that lies past the last start (see BaseRunPlaces).

@@ -103,7 +103,7 @@ std::uint16_t StateId(std::uint16_t base, int top) { return static_cast<std::uin
 
 UnlimitedLayers::UnlimitedLayers(ByteSpan original, ByteSpan modified, const IpsLimits& limits,
                                  const BaseRunPlaces& places, bool passes)
-    : LayerSearchInputs(original, modified, limits, places, passes), gaps_(MustBytes(), limits) {}
+    : LayerSearchInputs(original, modified, limits, places, passes), gaps_(original, modified, limits) {}
 
 bool UnlimitedLayers::EarlyValues(std::int64_t x, bool (&early)[256]) const {
   std::int64_t next = x + 1;
