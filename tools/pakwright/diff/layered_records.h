@@ -265,7 +265,6 @@ class LayeredRecords : private LayerSearchInputs {
   Decision DecisionAt(std::int64_t x, std::uint64_t id, std::int64_t& since) const;
   void Trace(std::vector<DiffRecord>& records);
 
-
   std::int64_t start_ = 0;  // the first boundary
   std::int64_t end_ = 0;
   int lateValue_ = -1;  // the last byte to write's, if it lies past the last start
