@@ -30,6 +30,17 @@ Bytes Random(std::mt19937& random, std::size_t size) {
   return bytes;
 }
 
+struct Stretch {
+  std::size_t at;
+  std::size_t length;
+};
+
+// Somewhere in size bytes, shortest to shortest + spread - 1 long.
+Stretch SomeStretch(std::mt19937& random, std::size_t size, std::size_t shortest, std::size_t spread) {
+  const std::size_t length = shortest + random() % spread;
+  return {random() % (size - length), length};
+}
+
 std::uint8_t FillValue(std::mt19937& random) {
   return static_cast<std::uint8_t>(random() % 3 == 0 ? 0 : random() % 2 ? 0xFF : random());
 }
@@ -40,8 +51,7 @@ const Edit kEdits[] = {
        original = Random(random, 300000);
        modified = original;
        for (int i = 0; i < 12; ++i) {
-         const std::size_t length = 64 + random() % 60000;
-         const std::size_t at = random() % (modified.size() - length);
+         const auto [at, length] = SomeStretch(random, modified.size(), 64, 60000);
          const std::uint8_t value = FillValue(random);
          std::memset(modified.data() + at, value, length);
          // Bytes the fill left as they were, so that its stretch of bytes
@@ -54,8 +64,7 @@ const Edit kEdits[] = {
        original = Random(random, 250000);
        modified = original;
        for (int i = 0; i < 20; ++i) {
-         const std::size_t length = 16 + random() % 30000;
-         const std::size_t at = random() % (modified.size() - length);
+         const auto [at, length] = SomeStretch(random, modified.size(), 16, 30000);
          std::memset(modified.data() + at, FillValue(random), length);
        }
      }},
@@ -64,8 +73,7 @@ const Edit kEdits[] = {
        original = Random(random, 200000);
        modified = original;
        for (int i = 0; i < 6; ++i) {
-         const std::size_t length = 100 + random() % 20000;
-         const std::size_t at = random() % (modified.size() - length);
+         const auto [at, length] = SomeStretch(random, modified.size(), 100, 20000);
          const std::uint8_t value = FillValue(random);
          for (std::size_t j = at; j < at + length; ++j) modified[j] = value;
          for (std::size_t j = at; j < at + length; j += 1 + random() % 8) modified[j] = original[j];
@@ -76,8 +84,7 @@ const Edit kEdits[] = {
        original = Random(random, 300000);
        modified = original;
        for (int i = 0; i < 16; ++i) {
-         const std::size_t length = 16 + random() % 30000;
-         const std::size_t at = random() % (modified.size() - length);
+         const auto [at, length] = SomeStretch(random, modified.size(), 16, 30000);
          const bool fill = i % 4 == 0;
          const std::uint8_t value = FillValue(random);
          for (std::size_t j = at; j < at + length; ++j) {
@@ -91,8 +98,7 @@ const Edit kEdits[] = {
        for (auto& byte : original) byte = static_cast<std::uint8_t>(random() % 5 == 0 ? ' ' : 'a' + random() % 26);
        modified = original;
        for (int i = 0; i < 6; ++i) {
-         const std::size_t length = 64 + random() % 8000;
-         const std::size_t at = random() % (modified.size() - length);
+         const auto [at, length] = SomeStretch(random, modified.size(), 64, 8000);
          std::memset(modified.data() + at, FillValue(random), length);
        }
        for (std::size_t at = 0; at < modified.size(); at += 1 + random() % 8) {
@@ -106,8 +112,7 @@ const Edit kEdits[] = {
        for (int i = 0; i < 100; ++i) modified[random() % modified.size()] ^= 0x5A;
        Bytes grown(150000, 0);
        for (int i = 0; i < 30; ++i) {
-         const std::size_t length = 16 + random() % 3000;
-         const std::size_t at = random() % (grown.size() - length);
+         const auto [at, length] = SomeStretch(random, grown.size(), 16, 3000);
          for (std::size_t j = at; j < at + length; ++j) grown[j] = static_cast<std::uint8_t>(random() % 4);
        }
        grown.back() = 0;
