@@ -105,16 +105,20 @@ std::string Text(const Cost& cost) {
 
 // The layered diff's patch is as small, of as few records and bytes written
 // twice, as the slow search that keeps every state finds; never larger than
-// the disjoint patch, and that patch where it writes no byte twice.
-void ExpectTheReferenceOptimum(const Bytes& original, const Bytes& modified, const IpsLimits& limits, int round) {
-  const IpsDiff diff = Layered(original, modified, limits);
-  const Cost expected = layered_oracle::Reference(original, modified, limits);
-  ASSERT_EQ(CostOf(diff), expected) << "round " << round << ": " << Text(CostOf(diff)) << " against "
-                                    << Text(expected) << "\n " << Show(diff.patch);
-  const Bytes disjoint = Disjoint(original, modified, limits);
-  ASSERT_LE(diff.patch.size(), disjoint.size()) << "round " << round;
-  if (diff.overwritten == 0) {
-    ASSERT_EQ(diff.patch, disjoint) << "round " << round;
+// the disjoint patch, and that patch where it writes no byte twice. Under
+// the limits, and in the rounds BothLengths picks with records as long as
+// the file too.
+void ExpectTheReferenceOptimum(const Bytes& original, const Bytes& modified, const IpsLimits& given, int round) {
+  for (const IpsLimits& limits : BothLengths(given, modified, round)) {
+    const IpsDiff diff = Layered(original, modified, limits);
+    const Cost expected = layered_oracle::Reference(original, modified, limits);
+    ASSERT_EQ(CostOf(diff), expected) << "round " << round << ": " << Text(CostOf(diff)) << " against "
+                                      << Text(expected) << "\n " << Show(diff.patch);
+    const Bytes disjoint = Disjoint(original, modified, limits);
+    ASSERT_LE(diff.patch.size(), disjoint.size()) << "round " << round;
+    if (diff.overwritten == 0) {
+      ASSERT_EQ(diff.patch, disjoint) << "round " << round;
+    }
   }
 }
 
@@ -220,10 +224,9 @@ TEST(LayeredDiff, EditedFilesMatchTheReference) {
     const IpsLimits limits = RandomLimits(random, static_cast<std::int64_t>(modified.size()), 12);
     if (static_cast<std::int64_t>(modified.size()) > limits.Reach()) continue;
 
-    for (const IpsLimits& under : BothLengths(limits, modified, round)) {
-      ExpectTheReferenceOptimum(original, modified, under, round);
-      if (::testing::Test::HasFatalFailure()) return;
-    }
+    ExpectTheReferenceOptimum(original, modified, limits, round);
+
+    if (::testing::Test::HasFatalFailure()) return;
   }
 }
 
@@ -249,10 +252,9 @@ TEST(LayeredDiff, DenseChangesOverVariedDataMatchTheReference) {
     const IpsLimits limits = RandomLimits(random, static_cast<std::int64_t>(size), 24);
     if (static_cast<std::int64_t>(modified.size()) > limits.Reach()) continue;
 
-    for (const IpsLimits& under : BothLengths(limits, modified, round)) {
-      ExpectTheReferenceOptimum(original, modified, under, round);
-      if (::testing::Test::HasFatalFailure()) return;
-    }
+    ExpectTheReferenceOptimum(original, modified, limits, round);
+
+    if (::testing::Test::HasFatalFailure()) return;
   }
 }
 
@@ -283,10 +285,9 @@ TEST(LayeredDiff, ChangesFarApartOverTextMatchTheReference) {
     const IpsLimits limits = RandomLimits(random, static_cast<std::int64_t>(size), 24);
     if (static_cast<std::int64_t>(modified.size()) > limits.Reach()) continue;
 
-    for (const IpsLimits& under : BothLengths(limits, modified, round)) {
-      ExpectTheReferenceOptimum(original, modified, under, round);
-      if (::testing::Test::HasFatalFailure()) return;
-    }
+    ExpectTheReferenceOptimum(original, modified, limits, round);
+
+    if (::testing::Test::HasFatalFailure()) return;
   }
 }
 
@@ -316,10 +317,9 @@ TEST(LayeredDiff, DenseChangesAroundTheEofOffsetMatchTheReference) {
       if (original[i] == modified[i]) ++original[i];
     }
 
-    for (const IpsLimits& under : BothLengths(limits, modified, round)) {
-      ExpectTheReferenceOptimum(original, modified, under, round);
-      if (::testing::Test::HasFatalFailure()) return;
-    }
+    ExpectTheReferenceOptimum(original, modified, limits, round);
+
+    if (::testing::Test::HasFatalFailure()) return;
   }
 }
 
